@@ -1,0 +1,169 @@
+// The test API of the native platform layer.
+//
+// Tests drive the platform as a user and the system would: they choose the
+// screen and the desktop picture, queue input, run the message loop on a
+// virtual clock, and read back pixels, dialogs and a record of the calls made.
+// Everything here acts on the headless display of the calling process.
+#ifndef KESTROVA_PLATFORM_WIN32_TEST_H
+#define KESTROVA_PLATFORM_WIN32_TEST_H
+
+#include <windows.h>
+
+#include <cstddef>
+#include <cstdint>
+#include <functional>
+#include <string>
+#include <vector>
+
+namespace win32test {
+
+// ---- The screen ---------------------------------------------------------
+
+// Starts afresh: no classes, windows, timers, dialogs or queued messages; the
+// clock at 0; a headless screen of the given size showing a black desktop;
+// the cursor in the middle of the screen; the program's own resources; no
+// record of calls.
+void Reset(int screenWidth = 640, int screenHeight = 480);
+
+// The desktop that windows cover: one colour (as COLORREF) per pixel, row by row.
+void SetDesktop(const std::vector<COLORREF>& pixels);
+void SetDesktop(const std::function<COLORREF(int x, int y)>& picture);
+
+// What the screen shows now, as COLORREF.
+COLORREF ScreenPixel(int x, int y);
+// The pixel of the bitmap selected into a memory device context, or of the
+// screen for a window's device context; CLR_INVALID (0xFFFFFFFF) outside it
+// or for a handle that is no surface.
+COLORREF SurfacePixel(HDC dc, int x, int y);
+constexpr COLORREF kInvalidColour = 0xFFFFFFFF;
+
+// ---- Input --------------------------------------------------------------
+
+enum class Button { Left, Right, Middle };
+
+// Each call queues what the platform would queue for that input, to the
+// window that has the keyboard focus (keys) or that lies under the cursor
+// (mouse), with the focus window or the active window as the fallback.
+void KeyDown(UINT virtualKey);
+void KeyUp(UINT virtualKey);
+void PressKey(UINT virtualKey);  // down, then up
+void ButtonDown(Button button);
+void ButtonUp(Button button);
+void Click(Button button = Button::Left);  // down, then up
+void DoubleClick(Button button = Button::Left);
+void Wheel(int delta);
+// Moves the cursor (held at the screen's edges) and queues WM_MOUSEMOVE.
+void MoveCursor(int x, int y);
+
+// ---- Clock and message loop ---------------------------------------------
+
+// Milliseconds on the virtual clock since Reset.
+uint32_t Now();
+
+// Runs an action when the clock reaches a time, from inside whichever message
+// loop is waiting then (the program's, a dialog's or a test's run below).
+void At(uint32_t milliseconds, std::function<void()> action);
+// Runs an action the next time a message loop has nothing ready to retrieve,
+// before the clock moves on; actions run in the order given.
+void WhenIdle(std::function<void()> action);
+
+// Retrieves and dispatches every message that is ready now, without moving
+// the clock. Returns false when WM_QUIT was retrieved (it is consumed).
+bool RunUntilIdle();
+// Runs the loop while the clock advances by the given time: timers fire and
+// scheduled actions run. Returns false when WM_QUIT was retrieved.
+bool RunFor(uint32_t milliseconds);
+
+// True once PostQuitMessage has been called since Reset, with its code.
+bool QuitPosted();
+int QuitCode();
+
+// ---- Record of platform calls -------------------------------------------
+
+// While recording, every Win32 function of the platform adds one line, such
+// as "SelectObject", "KillTimer" or "PostMessageA(WM_CLOSE)".
+void RecordCalls(bool on);
+std::vector<std::string> Calls();
+void ClearCalls();
+
+// ---- Windows --------------------------------------------------------------
+
+// The top-level window that covers a screen point (topmost first), or null.
+HWND WindowAt(int x, int y);
+struct WindowInfo {
+    std::string className;
+    std::string text;
+    DWORD style = 0;
+    DWORD exStyle = 0;
+    RECT rect{};  // screen coordinates
+    HWND parent = nullptr;
+    HWND owner = nullptr;
+    HICON classIcon = nullptr;
+    HCURSOR classCursor = nullptr;
+    HBRUSH classBrush = nullptr;
+    UINT classStyle = 0;
+    bool visible = false;
+};
+WindowInfo DescribeWindow(HWND window);
+std::vector<HWND> TopLevelWindows();
+HCURSOR CurrentCursor();
+bool CursorShown();
+
+// ---- Resources ----------------------------------------------------------
+
+// The resources that the resource functions read, in the RES file layout.
+// By default these are the ones embedded in the executable.
+void UseResources(const void* data, std::size_t size);
+void UseProgramResources();
+HINSTANCE ProgramInstance();
+
+// ---- Dialogs --------------------------------------------------------------
+
+// The innermost open modal dialog (or message box), null when none is open.
+HWND OpenDialog();
+struct DialogInfo {
+    std::string caption;  // UTF-8
+    HWND owner = nullptr;
+    DWORD style = 0;
+    int x = 0, y = 0, cx = 0, cy = 0;  // dialog units
+    int pointSize = 0;
+    std::string faceName;  // UTF-8
+    std::vector<int> controlIds;  // in template order
+};
+DialogInfo DescribeDialog(HWND dialog);
+// Clicks a control of the open dialog, as the mouse would.
+void ClickControl(int id);
+// Types text into an edit field of the open dialog (focusing it first), as the keyboard would.
+void TypeText(int id, const std::string& text);
+// Replaces the edit field's whole text, as selecting all and typing would.
+void ReplaceText(int id, const std::string& text);
+// The text of a control of the open dialog, as ANSI bytes.
+std::string ControlText(int id);
+UINT ControlCheck(int id);
+// The identifier of the control that has the keyboard focus, or 0.
+int FocusedControlId();
+
+struct MessageBoxInfo {
+    HWND owner = nullptr;
+    std::string caption;       // bytes as given
+    std::string text;          // bytes as given
+    std::string captionUtf8;   // decoded from code page 932
+    std::string textUtf8;
+    UINT type = 0;
+};
+// True while a message box is open; fills its description.
+bool OpenMessageBox(MessageBoxInfo* info);
+// Every message box shown since Reset, in order.
+std::vector<MessageBoxInfo> MessageBoxesShown();
+// Presses the open message box's OK.
+void PressMessageBoxOk();
+
+// ---- Text ---------------------------------------------------------------
+
+// Code page 932 bytes to UTF-8, and back, for the texts that tests compare.
+std::string Cp932ToUtf8(const std::string& bytes);
+std::string Utf8ToCp932(const std::string& utf8);
+
+}  // namespace win32test
+
+#endif

@@ -1,0 +1,24 @@
+// The record of platform calls that tests read to check an order.
+#ifndef KESTROVA_PLATFORM_CALL_RECORD_H
+#define KESTROVA_PLATFORM_CALL_RECORD_H
+
+#include <string>
+
+namespace platform {
+
+bool CallRecordingOn();
+void AppendCallRecord(std::string line);
+
+// Adds a line for a Win32 function while recording is on; the line is built
+// only then, so that hot calls such as SetPixelV cost one test when it is off.
+template <typename MakeLine>
+inline void RecordCall(MakeLine&& makeLine) {
+    if (CallRecordingOn()) AppendCallRecord(makeLine());
+}
+inline void RecordCall(const char* name) {
+    if (CallRecordingOn()) AppendCallRecord(name);
+}
+
+}  // namespace platform
+
+#endif
