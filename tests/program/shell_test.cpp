@@ -147,6 +147,7 @@ TEST_F(SaverWindowTest, ClassAndWindowCoverTheScreenTopmostWithoutCursor) {
         EXPECT_EQ(info.text, "");
         EXPECT_EQ(info.classStyle, 11u);
         EXPECT_NE(info.classIcon, nullptr);
+        EXPECT_EQ(info.classIcon, LoadIconA(win32test::ProgramInstance(), MAKEINTRESOURCEA(ID_APP)));
         EXPECT_EQ(info.classCursor, nullptr);
         EXPECT_EQ(info.classBrush, static_cast<HBRUSH>(GetStockObject(BLACK_BRUSH)));
         EXPECT_EQ(info.style, 0x96000000u);
