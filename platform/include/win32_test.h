@@ -67,6 +67,10 @@ void At(uint32_t milliseconds, std::function<void()> action);
 // before the clock moves on; actions run in the order given.
 void WhenIdle(std::function<void()> action);
 
+// Lets time pass as a long computation would: the clock moves on, and
+// nothing is retrieved, dispatched or run meanwhile.
+void ElapseTime(uint32_t milliseconds);
+
 // Retrieves and dispatches every message that is ready now, without moving
 // the clock. Returns false when WM_QUIT was retrieved (it is consumed).
 bool RunUntilIdle();
@@ -157,6 +161,16 @@ bool OpenMessageBox(MessageBoxInfo* info);
 std::vector<MessageBoxInfo> MessageBoxesShown();
 // Presses the open message box's OK.
 void PressMessageBoxOk();
+
+// ---- Start-up -------------------------------------------------------------
+
+// The argument tail of a process command line, as WinMain receives it: past
+// leading blanks and tabs, the program name (quoted up to the next double
+// quote, tab or end; else up to a blank, tab or end) and the blanks and tabs after it.
+const char* ArgumentTail(const char* commandLine);
+// The command line that the start-up makes of main's arguments: the program
+// name in double quotes, then each argument as given, one blank before each.
+std::string CommandLineFromArguments(int argc, const char* const* argv);
 
 // ---- Text ---------------------------------------------------------------
 

@@ -8,30 +8,23 @@
 namespace platform {
 namespace {
 
-struct CallRecord {
-    bool on = false;
-    std::vector<std::string> lines;
-};
-
-CallRecord& Record() {
-    static CallRecord record;
-    return record;
+std::vector<std::string>& Lines() {
+    static std::vector<std::string> lines;
+    return lines;
 }
 
 }  // namespace
 
-bool CallRecordingOn() { return Record().on; }
-
-void AppendCallRecord(std::string line) { Record().lines.push_back(std::move(line)); }
+void AppendCallRecord(std::string line) { Lines().push_back(std::move(line)); }
 
 }  // namespace platform
 
 namespace win32test {
 
-void RecordCalls(bool on) { platform::Record().on = on; }
+void RecordCalls(bool on) { platform::callRecordingOn = on; }
 
-std::vector<std::string> Calls() { return platform::Record().lines; }
+std::vector<std::string> Calls() { return platform::Lines(); }
 
-void ClearCalls() { platform::Record().lines.clear(); }
+void ClearCalls() { platform::Lines().clear(); }
 
 }  // namespace win32test

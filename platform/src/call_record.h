@@ -6,7 +6,9 @@
 
 namespace platform {
 
-bool CallRecordingOn();
+// Read by every Win32 function of the platform, so kept where a test is one load.
+inline bool callRecordingOn = false;
+inline bool CallRecordingOn() { return callRecordingOn; }
 void AppendCallRecord(std::string line);
 
 // Adds a line for a Win32 function while recording is on; the line is built

@@ -1,0 +1,562 @@
+// The dialog manager: modal dialogs built from classic templates, the
+// predefined Button, Edit and Static controls, dialog keyboard handling, the
+// dialog item functions and the message box.
+#include <windows.h>
+#include <win32_test.h>
+
+#include <algorithm>
+#include <cstdio>
+#include <cstring>
+#include <memory>
+
+#include "call_record.h"
+#include "dialog_template.h"
+#include "resources.h"
+#include "session.h"
+#include "text_encoding.h"
+
+namespace platform {
+namespace {
+
+// Dialog units to pixels, for the one font size the platform lays out with:
+// a character cell of 8 by 16 pixels, so a dialog unit is 2 pixels each way.
+constexpr int kPixelsPerUnitX = 2;
+constexpr int kPixelsPerUnitY = 2;
+
+struct DialogState {
+    DLGPROC procedure = nullptr;
+    bool ended = false;
+    INT_PTR result = 0;
+    DialogTemplate layout;
+    bool messageBox = false;
+};
+
+// Ends a modal loop after the message being handled; the posted message
+// wakes a loop that is waiting.
+void EndModal(HWND dialog, DialogState& state, INT_PTR result) {
+    state.ended = true;
+    state.result = result;
+    PostToQueue(Current().posted, dialog, WM_NULL, 0, 0);
+}
+
+struct ButtonState {
+    UINT check = 0;
+};
+
+// The dialogs and message boxes of the session.
+struct DialogManager {
+    std::vector<HWND> open;  // modal dialogs and boxes, innermost last
+    std::vector<win32test::MessageBoxInfo> boxesShown;
+    std::vector<win32test::MessageBoxInfo> boxesOpen;
+};
+
+DialogManager& Manager() {
+    Session& session = Current();
+    if (!session.dialogState) session.dialogState = std::make_shared<DialogManager>();
+    return *std::static_pointer_cast<DialogManager>(session.dialogState);
+}
+
+template <typename State>
+State* StateOf(HWND handle) {
+    Window* window = WindowFor(handle);
+    return window && window->builtInState ? static_cast<State*>(window->builtInState.get()) : nullptr;
+}
+
+DialogState* DialogOf(HWND handle) {
+    Window* window = WindowFor(handle);
+    if (!window || window->windowClass.name != "#32770") return nullptr;
+    return StateOf<DialogState>(handle);
+}
+
+DWORD ButtonType(const Window& window) { return window.style & BS_TYPEMASK; }
+
+bool IsButton(const Window& window) { return window.windowClass.name == "Button"; }
+
+bool IsPushButton(const Window& window) {
+    return IsButton(window) && (ButtonType(window) == BS_PUSHBUTTON || ButtonType(window) == BS_DEFPUSHBUTTON);
+}
+
+bool IsRadioButton(const Window& window) {
+    return IsButton(window) && (ButtonType(window) == BS_AUTORADIOBUTTON || ButtonType(window) == BS_RADIOBUTTON);
+}
+
+void NotifyParent(Window& control, WORD code) {
+    if (Window* parent = WindowFor(control.parent))
+        CallWindow(*parent, WM_COMMAND, MAKEWPARAM(control.id, code), reinterpret_cast<LPARAM>(control.handle));
+}
+
+// An automatic radio button clears the others of its group: from the control
+// with WS_GROUP at or before it up to the next control with WS_GROUP.
+void CheckInGroup(Window& chosen) {
+    Window* parent = WindowFor(chosen.parent);
+    if (!parent) return;
+    const auto& siblings = parent->children;
+    auto at = std::find(siblings.begin(), siblings.end(), chosen.handle);
+    if (at == siblings.end()) return;
+    auto first = at;
+    while (first != siblings.begin()) {
+        Window* w = WindowFor(*first);
+        if (w && (w->style & WS_GROUP)) break;
+        --first;
+    }
+    for (auto it = first; it != siblings.end(); ++it) {
+        Window* w = WindowFor(*it);
+        if (!w) continue;
+        if (it != first && (w->style & WS_GROUP)) break;
+        if (w != &chosen && ButtonType(*w) == BS_AUTORADIOBUTTON && IsRadioButton(*w))
+            if (auto* state = StateOf<ButtonState>(w->handle)) state->check = BST_UNCHECKED;
+    }
+}
+
+void ClickButton(Window& button) {
+    auto* state = StateOf<ButtonState>(button.handle);
+    if (!state) return;
+    switch (ButtonType(button)) {
+        case BS_GROUPBOX: return;  // a frame, not a button
+        case BS_AUTOCHECKBOX: state->check = state->check ? BST_UNCHECKED : BST_CHECKED; break;
+        case BS_AUTORADIOBUTTON:
+            state->check = BST_CHECKED;
+            CheckInGroup(button);
+            break;
+        default: break;
+    }
+    NotifyParent(button, BN_CLICKED);
+}
+
+LRESULT CALLBACK ButtonProc(HWND handle, UINT message, WPARAM wParam, LPARAM lParam) {
+    Window* window = WindowFor(handle);
+    if (!window) return 0;
+    if (!window->builtInState) window->builtInState = std::make_shared<ButtonState>();
+    auto* state = StateOf<ButtonState>(handle);
+    switch (message) {
+        case BM_SETCHECK: state->check = static_cast<UINT>(wParam); return 0;
+        case BM_GETCHECK: return state->check;
+        case WM_LBUTTONDOWN:
+            if (ButtonType(*window) != BS_GROUPBOX) SetFocus(handle);
+            return 0;
+        case WM_LBUTTONUP: ClickButton(*window); return 0;
+        case WM_KEYUP:
+            if (wParam == VK_SPACE) ClickButton(*window);
+            return 0;
+        default: return DefWindowProcA(handle, message, wParam, lParam);
+    }
+}
+
+// Removes the last character, one or two bytes, of code page 932 text.
+void RemoveLastCharacter(std::string& text) {
+    size_t start = 0, last = 0;
+    while (start < text.size()) {
+        last = start;
+        start += IsCp932LeadByte(static_cast<unsigned char>(text[start])) && start + 1 < text.size() ? 2 : 1;
+    }
+    if (!text.empty()) text.erase(last);
+}
+
+// An edit field holds the text as typed, appended at its end.
+LRESULT CALLBACK EditProc(HWND handle, UINT message, WPARAM wParam, LPARAM lParam) {
+    Window* window = WindowFor(handle);
+    if (!window) return 0;
+    switch (message) {
+        case WM_CHAR:
+            if (wParam == VK_BACK) RemoveLastCharacter(window->text);
+            else if (wParam >= 0x20 || wParam == '\t') window->text += static_cast<char>(wParam);
+            return 0;
+        case WM_LBUTTONDOWN: SetFocus(handle); return 0;
+        default: return DefWindowProcA(handle, message, wParam, lParam);
+    }
+}
+
+LRESULT CALLBACK StaticProc(HWND handle, UINT message, WPARAM wParam, LPARAM lParam) {
+    return DefWindowProcA(handle, message, wParam, lParam);
+}
+
+// The dialog window: the dialog procedure first, the default dialog handling after.
+LRESULT CALLBACK DialogWindowProc(HWND handle, UINT message, WPARAM wParam, LPARAM lParam) {
+    DialogState* dialog = DialogOf(handle);
+    if (dialog && dialog->procedure) {
+        INT_PTR handled = dialog->procedure(handle, message, wParam, lParam);
+        if (message == WM_INITDIALOG) return handled;
+        if (handled) return handled;
+    }
+    switch (message) {
+        case WM_CLOSE:
+            PostMessageA(handle, WM_COMMAND, MAKEWPARAM(IDCANCEL, BN_CLICKED), 0);
+            return 0;
+        case WM_COMMAND:
+            if (dialog && dialog->messageBox && (LOWORD(wParam) == IDOK || LOWORD(wParam) == IDCANCEL))
+                EndModal(handle, *dialog, IDOK);
+            return 0;
+        default: return DefWindowProcA(handle, message, wParam, lParam);
+    }
+}
+
+void RegisterDialogClasses() {
+    RegisterBuiltInClass("Button", ButtonProc, CS_DBLCLKS);
+    RegisterBuiltInClass("Edit", EditProc, CS_DBLCLKS);
+    RegisterBuiltInClass("Static", StaticProc, 0);
+    RegisterBuiltInClass("#32770", DialogWindowProc, 0);
+}
+
+const char* ClassNameFor(const DialogItem& item, std::string& named) {
+    switch (item.classOrdinal) {
+        case kButtonClass: return "Button";
+        case kEditClass: return "Edit";
+        case kStaticClass: return "Static";
+        case 0: named = Utf16ToAnsi(item.className); return named.c_str();
+        default: return nullptr;  // list boxes, scroll bars and combo boxes are not provided
+    }
+}
+
+std::vector<HWND> TabStops(HWND dialog) {
+    std::vector<HWND> stops;
+    if (Window* window = WindowFor(dialog))
+        for (HWND child : window->children)
+            if (Window* c = WindowFor(child); c && (c->style & WS_TABSTOP) && c->visible && c->enabled)
+                stops.push_back(child);
+    return stops;
+}
+
+HWND FocusedChildOf(HWND dialog) {
+    HWND focus = Current().focusWindow;
+    return focus && focus != dialog && IsDescendant(focus, dialog) ? focus : nullptr;
+}
+
+void SendCommand(HWND dialog, int id) {
+    HWND control = GetDlgItem(dialog, id);
+    SendMessageA(dialog, WM_COMMAND, MAKEWPARAM(id, BN_CLICKED), reinterpret_cast<LPARAM>(control));
+}
+
+// The keys that the dialog manager takes before the focused control does.
+bool HandleDialogKey(HWND dialog, const MSG& message) {
+    if (message.message != WM_KEYDOWN || !message.hwnd || !IsDescendant(message.hwnd, dialog)) return false;
+    switch (message.wParam) {
+        case VK_TAB: {
+            std::vector<HWND> stops = TabStops(dialog);
+            if (stops.empty()) return true;
+            auto at = std::find(stops.begin(), stops.end(), FocusedChildOf(dialog));
+            bool backward = Current().keysDownForMessages[VK_SHIFT];
+            size_t index;
+            if (at == stops.end()) index = backward ? stops.size() - 1 : 0;
+            else index = (static_cast<size_t>(at - stops.begin()) + (backward ? stops.size() - 1 : 1)) % stops.size();
+            SetFocus(stops[index]);
+            return true;
+        }
+        case VK_RETURN: {
+            Window* focus = WindowFor(FocusedChildOf(dialog));
+            SendCommand(dialog, focus && IsPushButton(*focus) ? focus->id : IDOK);
+            return true;
+        }
+        case VK_ESCAPE:
+            SendCommand(dialog, IDCANCEL);
+            return true;
+        default:
+            return false;
+    }
+}
+
+// Runs a modal dialog's loop until it ends. A quit message ends the loop and
+// is posted again for the loop outside.
+void RunModalLoop(HWND dialog) {
+    for (;;) {
+        DialogState* state = DialogOf(dialog);
+        if (!state || state->ended) return;
+        MSG message;
+        if (!WaitForMessage(message, MessageFilter{})) {
+            PostQuitMessage(static_cast<int>(message.wParam));
+            return;
+        }
+        if (HandleDialogKey(dialog, message)) continue;
+        TranslateMessage(&message);
+        DispatchMessageA(&message);
+    }
+}
+
+// Shows a dialog window modally over its owner and returns its result.
+INT_PTR RunDialog(HWND dialog, HWND owner) {
+    DialogManager& manager = Manager();
+    Window* ownerWindow = WindowFor(owner);
+    bool ownerWasEnabled = ownerWindow && ownerWindow->enabled;
+    if (ownerWindow) ownerWindow->enabled = false;
+    manager.open.push_back(dialog);
+    RunModalLoop(dialog);
+    manager.open.erase(std::remove(manager.open.begin(), manager.open.end(), dialog), manager.open.end());
+    INT_PTR result = DialogOf(dialog) ? DialogOf(dialog)->result : 0;
+    DestroyWindow(dialog);
+    if ((ownerWindow = WindowFor(owner))) {
+        ownerWindow->enabled = ownerWasEnabled || ownerWindow->enabled;
+        Current().activeWindow = owner;
+        Current().focusWindow = owner;
+    }
+    return result;
+}
+
+HWND CreateDialogWindow(const DialogTemplate& layout, HWND owner, DLGPROC procedure, bool messageBox) {
+    RegisterDialogClasses();
+    POINT origin{0, 0};
+    if (Window* ownerWindow = WindowFor(owner)) origin = POINT{ownerWindow->rect.left, ownerWindow->rect.top};
+    std::string caption = Utf16ToAnsi(layout.caption);
+    HWND dialog = CreateWindowExA(layout.exStyle, "#32770", caption.c_str(),
+                                  layout.style & ~static_cast<DWORD>(WS_VISIBLE | WS_CHILD),
+                                  origin.x + layout.x * kPixelsPerUnitX, origin.y + layout.y * kPixelsPerUnitY,
+                                  layout.cx * kPixelsPerUnitX, layout.cy * kPixelsPerUnitY, owner, nullptr,
+                                  ProgramInstance(), nullptr);
+    Window* window = WindowFor(dialog);
+    if (!window) return nullptr;
+    auto state = std::make_shared<DialogState>();
+    state->procedure = procedure;
+    state->layout = layout;
+    state->messageBox = messageBox;
+    window->builtInState = state;
+    for (const DialogItem& item : layout.items) {
+        std::string named;
+        const char* className = ClassNameFor(item, named);
+        std::string text = Utf16ToAnsi(item.text);
+        if (!className) continue;
+        CreateWindowExA(item.exStyle, className, text.c_str(), item.style | WS_CHILD, item.x * kPixelsPerUnitX,
+                        item.y * kPixelsPerUnitY, item.cx * kPixelsPerUnitX, item.cy * kPixelsPerUnitY, dialog,
+                        reinterpret_cast<HMENU>(static_cast<intptr_t>(static_cast<int16_t>(item.id))),
+                        ProgramInstance(), nullptr);
+    }
+    return dialog;
+}
+
+void ShowDialog(HWND dialog, const DialogTemplate& layout) {
+    Window* window = WindowFor(dialog);
+    if (!window || !(layout.style & WS_VISIBLE)) return;
+    window->style |= WS_VISIBLE;
+    window->visible = true;
+    Current().activeWindow = dialog;
+    if (!FocusedChildOf(dialog)) Current().focusWindow = dialog;
+}
+
+}  // namespace
+}  // namespace platform
+
+using namespace platform;
+
+extern "C" {
+
+INT_PTR WINAPI DialogBoxParamA(HINSTANCE instance, LPCSTR templateName, HWND owner, DLGPROC dialogProc,
+                               LPARAM initParam) {
+    RecordCall([&] {
+        return "DialogBoxParamA(" +
+               (IS_INTRESOURCE(templateName) ? std::to_string(reinterpret_cast<uintptr_t>(templateName))
+                                             : std::string(templateName ? templateName : "(null)")) +
+               ")";
+    });
+    if (!IsProgramInstance(instance) || !IS_INTRESOURCE(templateName)) return -1;
+    auto bytes = FindResourceBytes(kDialogResource, static_cast<uint16_t>(reinterpret_cast<uintptr_t>(templateName)));
+    DialogTemplate layout;
+    if (!bytes || !ParseDialogTemplate(bytes->data(), bytes->size(), layout)) return -1;
+    if (owner && !WindowFor(owner)) return -1;
+    owner = owner ? TopLevelOf(owner) : nullptr;
+
+    HWND dialog = CreateDialogWindow(layout, owner, dialogProc, false);
+    if (!dialog) return -1;
+    std::vector<HWND> stops = TabStops(dialog);
+    HWND firstStop = stops.empty() ? nullptr : stops.front();
+    if (SendMessageA(dialog, WM_INITDIALOG, reinterpret_cast<WPARAM>(firstStop), initParam) && firstStop &&
+        WindowFor(firstStop))
+        SetFocus(firstStop);
+    ShowDialog(dialog, layout);
+    return RunDialog(dialog, owner);
+}
+
+BOOL WINAPI EndDialog(HWND dialog, INT_PTR result) {
+    RecordCall([&] { return "EndDialog(" + std::to_string(result) + ")"; });
+    DialogState* state = DialogOf(dialog);
+    if (!state) return FALSE;
+    EndModal(dialog, *state, result);
+    return TRUE;
+}
+
+HWND WINAPI GetDlgItem(HWND dialog, int id) {
+    Window* window = WindowFor(dialog);
+    if (!window) return nullptr;
+    for (HWND child : window->children)
+        if (Window* c = WindowFor(child); c && c->id == id) return child;
+    return nullptr;
+}
+
+int WINAPI GetDlgCtrlID(HWND control) {
+    Window* window = WindowFor(control);
+    return window && window->parent ? window->id : 0;
+}
+
+BOOL WINAPI SetDlgItemInt(HWND dialog, int id, UINT value, BOOL isSigned) {
+    RecordCall([&] { return "SetDlgItemInt(" + std::to_string(id) + ")"; });
+    HWND control = GetDlgItem(dialog, id);
+    if (!control) return FALSE;
+    char text[16];
+    if (isSigned) std::snprintf(text, sizeof text, "%d", static_cast<int>(value));
+    else std::snprintf(text, sizeof text, "%u", value);
+    return SetWindowTextA(control, text);
+}
+
+// The number in an edit field: blanks around it are allowed, and digits only,
+// with a minus sign when signed. Anything else, or a number out of range,
+// gives 0 and failure; so does an empty field.
+UINT WINAPI GetDlgItemInt(HWND dialog, int id, BOOL* translated, BOOL isSigned) {
+    RecordCall([&] { return "GetDlgItemInt(" + std::to_string(id) + ")"; });
+    if (translated) *translated = FALSE;
+    Window* control = WindowFor(GetDlgItem(dialog, id));
+    if (!control) return 0;
+    const std::string& text = control->text;
+    size_t start = text.find_first_not_of(" \t");
+    if (start == std::string::npos) return 0;
+    size_t end = text.find_last_not_of(" \t") + 1;
+    bool negative = false;
+    if (isSigned && text[start] == '-') negative = true, ++start;
+    if (start == end) return 0;
+    unsigned long long value = 0;
+    for (size_t i = start; i < end; ++i) {
+        if (text[i] < '0' || text[i] > '9') return 0;
+        value = value * 10 + static_cast<unsigned>(text[i] - '0');
+        if (value > 0xFFFFFFFFull) return 0;
+    }
+    if (isSigned) {
+        if (negative ? value > 0x80000000ull : value > 0x7FFFFFFFull) return 0;
+        if (negative) value = (~value + 1) & 0xFFFFFFFFull;
+    }
+    if (translated) *translated = TRUE;
+    return static_cast<UINT>(value);
+}
+
+LRESULT WINAPI SendDlgItemMessageA(HWND dialog, int id, UINT message, WPARAM wParam, LPARAM lParam) {
+    RecordCall([&] {
+        char line[64];
+        std::snprintf(line, sizeof line, "SendDlgItemMessageA(%d,0x%04X,%lld)", id, message,
+                      static_cast<long long>(wParam));
+        return std::string(line);
+    });
+    HWND control = GetDlgItem(dialog, id);
+    return control ? SendMessageA(control, message, wParam, lParam) : 0;
+}
+
+UINT WINAPI IsDlgButtonChecked(HWND dialog, int id) {
+    RecordCall([&] { return "IsDlgButtonChecked(" + std::to_string(id) + ")"; });
+    return static_cast<UINT>(SendDlgItemMessageA(dialog, id, BM_GETCHECK, 0, 0));
+}
+
+int WINAPI MessageBoxA(HWND owner, LPCSTR text, LPCSTR caption, UINT type) {
+    RecordCall("MessageBoxA");
+    if (owner && !WindowFor(owner)) owner = nullptr;
+    owner = owner ? TopLevelOf(owner) : nullptr;
+    win32test::MessageBoxInfo info;
+    info.owner = owner;
+    info.caption = caption ? caption : "Error";
+    info.text = text ? text : "";
+    info.captionUtf8 = Cp932ToUtf8(info.caption);
+    info.textUtf8 = Cp932ToUtf8(info.text);
+    info.type = type;
+    DialogManager& manager = Manager();
+    manager.boxesShown.push_back(info);
+
+    // A box of one OK button: the template of a dialog with that button.
+    DialogTemplate layout;
+    layout.style = WS_POPUP | WS_VISIBLE | WS_CAPTION | DS_MODALFRAME;
+    layout.cx = 160;
+    layout.cy = 60;
+    layout.caption = AnsiToUtf16(info.caption);
+    DialogItem ok;
+    ok.style = WS_CHILD | WS_VISIBLE | WS_TABSTOP | BS_DEFPUSHBUTTON;
+    ok.x = 55, ok.y = 40, ok.cx = 50, ok.cy = 14;
+    ok.id = IDOK;
+    ok.classOrdinal = kButtonClass;
+    ok.text = u"OK";
+    layout.items.push_back(ok);
+    HWND box = CreateDialogWindow(layout, owner, nullptr, true);
+    if (!box) return 0;
+    if (HWND button = GetDlgItem(box, IDOK)) SetFocus(button);
+    ShowDialog(box, layout);
+    manager.boxesOpen.push_back(info);
+    INT_PTR result = RunDialog(box, owner);
+    Manager().boxesOpen.pop_back();
+    return static_cast<int>(result);
+}
+
+}  // extern "C"
+
+namespace win32test {
+
+namespace {
+
+HWND OpenControl(int id) { return GetDlgItem(OpenDialog(), id); }
+
+}  // namespace
+
+HWND OpenDialog() {
+    DialogManager& manager = Manager();
+    return manager.open.empty() ? nullptr : manager.open.back();
+}
+
+DialogInfo DescribeDialog(HWND dialog) {
+    DialogInfo info;
+    DialogState* state = DialogOf(dialog);
+    Window* window = WindowFor(dialog);
+    if (!state || !window) return info;
+    info.caption = Utf16ToUtf8(state->layout.caption);
+    info.owner = window->owner;
+    info.style = state->layout.style;
+    info.x = state->layout.x;
+    info.y = state->layout.y;
+    info.cx = state->layout.cx;
+    info.cy = state->layout.cy;
+    info.pointSize = state->layout.pointSize;
+    info.faceName = Utf16ToUtf8(state->layout.faceName);
+    for (HWND child : window->children)
+        if (Window* c = WindowFor(child)) info.controlIds.push_back(static_cast<int16_t>(c->id));
+    return info;
+}
+
+void ClickControl(int id) {
+    Window* control = WindowFor(OpenControl(id));
+    if (!control) return;
+    MoveCursor((control->rect.left + control->rect.right) / 2, (control->rect.top + control->rect.bottom) / 2);
+    Click(Button::Left);
+}
+
+void TypeText(int id, const std::string& text) {
+    HWND control = OpenControl(id);
+    if (!control) return;
+    SetFocus(control);
+    for (char c : text) PostToQueue(Current().posted, control, WM_CHAR, static_cast<unsigned char>(c), 1);
+}
+
+void ReplaceText(int id, const std::string& text) {
+    HWND control = OpenControl(id);
+    if (control) SetWindowTextA(control, text.c_str());
+}
+
+std::string ControlText(int id) {
+    Window* control = WindowFor(OpenControl(id));
+    return control ? control->text : std::string();
+}
+
+UINT ControlCheck(int id) {
+    HWND control = OpenControl(id);
+    return control ? static_cast<UINT>(SendMessageA(control, BM_GETCHECK, 0, 0)) : 0;
+}
+
+int FocusedControlId() {
+    HWND dialog = OpenDialog();
+    HWND focus = dialog ? FocusedChildOf(dialog) : nullptr;
+    return focus ? GetDlgCtrlID(focus) : 0;
+}
+
+bool OpenMessageBox(MessageBoxInfo* info) {
+    DialogManager& manager = Manager();
+    if (manager.boxesOpen.empty()) return false;
+    if (info) *info = manager.boxesOpen.back();
+    return true;
+}
+
+std::vector<MessageBoxInfo> MessageBoxesShown() { return Manager().boxesShown; }
+
+void PressMessageBoxOk() {
+    HWND box = OpenDialog();
+    DialogState* state = DialogOf(box);
+    if (state && state->messageBox) SendCommand(box, IDOK);
+}
+
+}  // namespace win32test

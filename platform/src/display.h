@@ -1,0 +1,55 @@
+// The screen the platform draws on, and the clock its message loops wait on.
+#ifndef KESTROVA_PLATFORM_DISPLAY_H
+#define KESTROVA_PLATFORM_DISPLAY_H
+
+#include <windows.h>
+
+#include <cstdint>
+#include <memory>
+#include <vector>
+
+namespace platform {
+
+// A display backend: a framebuffer of COLORREF pixels (0x00BBGGRR), row by
+// row, the desktop picture that windows cover, and a millisecond clock.
+// The headless backend keeps everything in memory and runs on a virtual
+// clock; a backend for a real display shows the framebuffer and waits in
+// real time for its input.
+class Display {
+public:
+    virtual ~Display() = default;
+
+    int Width() const { return width_; }
+    int Height() const { return height_; }
+    uint32_t* Pixels() { return pixels_.data(); }
+    const uint32_t* Pixels() const { return pixels_.data(); }
+    const std::vector<uint32_t>& Desktop() const { return desktop_; }
+
+    // A new desktop picture, shown at once.
+    void SetDesktop(std::vector<uint32_t> picture);
+    // Shows the desktop again where a window no longer covers it.
+    void UncoverDesktop(const RECT& area);
+
+    virtual uint32_t Now() const = 0;
+    // Waits until the clock reaches the deadline; a real display shows the
+    // framebuffer meanwhile. Returns early only when a backend with real
+    // input has queued some.
+    virtual void WaitUntil(uint32_t deadline) = 0;
+    // Whether waiting with no deadline can ever end: only when real input may come.
+    virtual bool InputMayArrive() const = 0;
+
+protected:
+    Display(int width, int height);
+
+private:
+    int width_;
+    int height_;
+    std::vector<uint32_t> pixels_;
+    std::vector<uint32_t> desktop_;
+};
+
+std::unique_ptr<Display> MakeHeadlessDisplay(int width, int height);
+
+}  // namespace platform
+
+#endif

@@ -1,0 +1,52 @@
+#include "display.h"
+
+#include <algorithm>
+
+namespace platform {
+
+Display::Display(int width, int height)
+    : width_(std::max(width, 1)),
+      height_(std::max(height, 1)),
+      pixels_(static_cast<size_t>(width_) * height_, 0),
+      desktop_(pixels_.size(), 0) {}
+
+void Display::SetDesktop(std::vector<uint32_t> picture) {
+    picture.resize(pixels_.size(), 0);
+    for (auto& pixel : picture) pixel &= 0x00FFFFFF;
+    desktop_ = std::move(picture);
+    pixels_ = desktop_;
+}
+
+void Display::UncoverDesktop(const RECT& area) {
+    int left = std::max<int>(area.left, 0), right = std::min<int>(area.right, width_);
+    int top = std::max<int>(area.top, 0), bottom = std::min<int>(area.bottom, height_);
+    if (left >= right || top >= bottom) return;
+    for (int y = top; y < bottom; ++y) {
+        size_t row = static_cast<size_t>(y) * width_;
+        std::copy(desktop_.begin() + row + left, desktop_.begin() + row + right, pixels_.begin() + row + left);
+    }
+}
+
+namespace {
+
+// In memory, on a virtual clock: waiting moves the clock at once, and no
+// input ever arrives but what tests queue.
+class HeadlessDisplay final : public Display {
+public:
+    HeadlessDisplay(int width, int height) : Display(width, height) {}
+
+    uint32_t Now() const override { return now_; }
+    void WaitUntil(uint32_t deadline) override { now_ = std::max(now_, deadline); }
+    bool InputMayArrive() const override { return false; }
+
+private:
+    uint32_t now_ = 0;
+};
+
+}  // namespace
+
+std::unique_ptr<Display> MakeHeadlessDisplay(int width, int height) {
+    return std::make_unique<HeadlessDisplay>(width, height);
+}
+
+}  // namespace platform

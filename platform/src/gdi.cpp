@@ -1,0 +1,222 @@
+// Device contexts, bitmaps and brushes, and the two drawing operations the
+// program uses: BitBlt with SRCCOPY and SetPixelV. Every surface holds 32-bit
+// pixels as COLORREF values (0x00BBGGRR).
+#include <windows.h>
+
+#include <algorithm>
+#include <cstring>
+
+#include "call_record.h"
+#include "gdi_surface.h"
+#include "session.h"
+
+namespace platform {
+
+bool SurfaceOf(HDC dc, Surface& surface) {
+    Session& session = Current();
+    DeviceContext* context = session.deviceContexts.Find(dc);
+    if (!context) return false;
+    if (context->kind == DeviceContext::Kind::Memory) {
+        GdiObject* bitmap = session.gdiObjects.Find(context->bitmap);
+        if (!bitmap) return false;
+        surface.pixels = bitmap->pixels.data();
+        surface.stride = bitmap->width;
+        surface.originX = 0;
+        surface.originY = 0;
+        surface.clip = RECT{0, 0, bitmap->width, bitmap->height};
+        return true;
+    }
+    Display& display = session.display();
+    RECT area{0, 0, display.Width(), display.Height()};
+    if (context->window) {
+        Window* window = WindowFor(context->window);
+        if (!window) return false;
+        area = window->rect;
+    }
+    // The window's part of the screen, in the window's own coordinates.
+    surface.pixels = display.Pixels();
+    surface.stride = display.Width();
+    surface.originX = area.left;
+    surface.originY = area.top;
+    surface.clip = RECT{std::max<LONG>(0, -area.left), std::max<LONG>(0, -area.top),
+                        std::min<LONG>(area.right, display.Width()) - area.left,
+                        std::min<LONG>(area.bottom, display.Height()) - area.top};
+    return true;
+}
+
+GdiObject* BrushFor(HBRUSH brush) {
+    GdiObject* object = Current().gdiObjects.Find(brush);
+    return object && object->kind == GdiObject::Kind::Brush ? object : nullptr;
+}
+
+void FillScreenRect(const RECT& area, COLORREF colour) {
+    Display& display = Current().display();
+    int left = std::max<int>(area.left, 0), right = std::min<int>(area.right, display.Width());
+    int top = std::max<int>(area.top, 0), bottom = std::min<int>(area.bottom, display.Height());
+    for (int y = top; y < bottom; ++y) {
+        uint32_t* row = display.Pixels() + static_cast<size_t>(y) * display.Width();
+        std::fill(row + left, row + right, colour & 0x00FFFFFF);
+    }
+}
+
+}  // namespace platform
+
+using namespace platform;
+
+namespace {
+
+HDC NewDeviceContext(DeviceContext context) {
+    auto [handle, dc] = Current().deviceContexts.Add(context);
+    return AsHandle<HDC>(handle);
+}
+
+// Where two rectangles of the same size, one on each surface, are both inside
+// their surfaces: clips the destination rectangle and moves the source with it.
+bool ClipCopy(const Surface& destination, const Surface& source, int& x, int& y, int& width, int& height,
+              int& sourceX, int& sourceY) {
+    auto clipAxis = [](int& position, int& length, int& other, LONG low, LONG high, LONG otherLow,
+                       LONG otherHigh) {
+        int start = std::max<LONG>({position, low, otherLow - (other - position)});
+        int end = std::min<LONG>({static_cast<LONG>(position) + length, high, otherHigh - (other - position)});
+        if (end <= start) return false;
+        other += start - position;
+        position = start;
+        length = end - start;
+        return true;
+    };
+    return clipAxis(x, width, sourceX, destination.clip.left, destination.clip.right, source.clip.left,
+                    source.clip.right) &&
+           clipAxis(y, height, sourceY, destination.clip.top, destination.clip.bottom, source.clip.top,
+                    source.clip.bottom);
+}
+
+}  // namespace
+
+extern "C" {
+
+HDC WINAPI GetDC(HWND window) {
+    RecordCall("GetDC");
+    if (window && !WindowFor(window)) return nullptr;
+    DeviceContext context;
+    context.kind = DeviceContext::Kind::Window;
+    context.window = window;
+    return NewDeviceContext(context);
+}
+
+int WINAPI ReleaseDC(HWND window, HDC dc) {
+    RecordCall("ReleaseDC");
+    Session& session = Current();
+    DeviceContext* context = session.deviceContexts.Find(dc);
+    if (!context || context->kind != DeviceContext::Kind::Window || context->window != window) return 0;
+    session.deviceContexts.Remove(dc);
+    return 1;
+}
+
+HDC WINAPI CreateCompatibleDC(HDC dc) {
+    RecordCall("CreateCompatibleDC");
+    Session& session = Current();
+    if (dc && !session.deviceContexts.Find(dc)) return nullptr;
+    DeviceContext context;
+    context.kind = DeviceContext::Kind::Memory;
+    context.bitmap = session.defaultBitmap;
+    context.brush = session.stockBrushes[WHITE_BRUSH];
+    HDC memory = NewDeviceContext(context);
+    session.gdiObjects.Find(session.defaultBitmap)->selectedInto = memory;
+    return memory;
+}
+
+HBITMAP WINAPI CreateCompatibleBitmap(HDC dc, int width, int height) {
+    RecordCall("CreateCompatibleBitmap");
+    Session& session = Current();
+    if (!session.deviceContexts.Find(dc) || width <= 0 || height <= 0) return nullptr;
+    if (static_cast<long long>(width) * height > (1LL << 28)) return nullptr;  // beyond any screen
+    auto [handle, bitmap] = session.gdiObjects.Add();
+    bitmap->kind = GdiObject::Kind::Bitmap;
+    bitmap->width = width;
+    bitmap->height = height;
+    bitmap->pixels.assign(static_cast<size_t>(width) * height, 0);
+    return AsHandle<HBITMAP>(handle);
+}
+
+HGDIOBJ WINAPI SelectObject(HDC dc, HGDIOBJ object) {
+    RecordCall("SelectObject");
+    Session& session = Current();
+    DeviceContext* context = session.deviceContexts.Find(dc);
+    GdiObject* selected = session.gdiObjects.Find(object);
+    if (!context || !selected) return nullptr;
+    if (selected->kind == GdiObject::Kind::Brush) {
+        HGDIOBJ previous = context->brush;
+        context->brush = object;
+        return previous;
+    }
+    // A bitmap goes into one memory device context at a time.
+    if (context->kind != DeviceContext::Kind::Memory) return nullptr;
+    if (selected->selectedInto && selected->selectedInto != dc && !selected->stock) return nullptr;
+    HGDIOBJ previous = context->bitmap;
+    if (GdiObject* old = session.gdiObjects.Find(previous)) old->selectedInto = nullptr;
+    context->bitmap = object;
+    selected->selectedInto = dc;
+    return previous;
+}
+
+BOOL WINAPI DeleteObject(HGDIOBJ object) {
+    RecordCall("DeleteObject");
+    Session& session = Current();
+    GdiObject* gdiObject = session.gdiObjects.Find(object);
+    if (!gdiObject) return FALSE;
+    if (gdiObject->stock) return TRUE;
+    if (gdiObject->selectedInto) return FALSE;  // still selected: the platform refuses
+    session.gdiObjects.Remove(object);
+    return TRUE;
+}
+
+BOOL WINAPI DeleteDC(HDC dc) {
+    RecordCall("DeleteDC");
+    Session& session = Current();
+    DeviceContext* context = session.deviceContexts.Find(dc);
+    if (!context || context->kind != DeviceContext::Kind::Memory) return FALSE;
+    if (GdiObject* bitmap = session.gdiObjects.Find(context->bitmap))
+        if (bitmap->selectedInto == dc) bitmap->selectedInto = nullptr;
+    session.deviceContexts.Remove(dc);
+    return TRUE;
+}
+
+BOOL WINAPI BitBlt(HDC destinationDc, int x, int y, int width, int height, HDC sourceDc, int sourceX, int sourceY,
+                   DWORD rasterOperation) {
+    RecordCall("BitBlt");
+    if (rasterOperation != SRCCOPY) return FALSE;
+    Surface destination, source;
+    if (!SurfaceOf(destinationDc, destination) || !SurfaceOf(sourceDc, source)) return FALSE;
+    if (!ClipCopy(destination, source, x, y, width, height, sourceX, sourceY)) return TRUE;
+    uint32_t* to = destination.At(x, y);
+    const uint32_t* from = source.At(sourceX, sourceY);
+    if (width == 1 && height == 1) {
+        *to = *from;
+        return TRUE;
+    }
+    // Overlapping copies on one surface go row by row in the safe direction.
+    bool upward = destination.pixels == source.pixels && to > from;
+    for (int row = 0; row < height; ++row) {
+        int r = upward ? height - 1 - row : row;
+        std::memmove(to + static_cast<ptrdiff_t>(r) * destination.stride,
+                     from + static_cast<ptrdiff_t>(r) * source.stride, sizeof(uint32_t) * width);
+    }
+    return TRUE;
+}
+
+BOOL WINAPI SetPixelV(HDC dc, int x, int y, COLORREF colour) {
+    RecordCall("SetPixelV");
+    Surface surface;
+    if (!SurfaceOf(dc, surface) || !surface.Contains(x, y)) return FALSE;
+    // A palette-relative colour (0x02 in the top byte) shows as its own RGB value.
+    *surface.At(x, y) = colour & 0x00FFFFFF;
+    return TRUE;
+}
+
+HGDIOBJ WINAPI GetStockObject(int index) {
+    RecordCall([&] { return "GetStockObject(" + std::to_string(index) + ")"; });
+    if (index < WHITE_BRUSH || index > NULL_BRUSH) return nullptr;
+    return Current().stockBrushes[index];
+}
+
+}  // extern "C"

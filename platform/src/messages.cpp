@@ -1,0 +1,288 @@
+// The thread's message queue and its timers.
+//
+// Retrieval follows the platform's order: posted messages, then input, then
+// the quit message, then paint, then timers. So a paint that is pending is
+// always handled before a pending timer message, and a timer has at most one
+// message pending: it is made when retrieved, not queued when due.
+#include <windows.h>
+
+#include <algorithm>
+#include <cstdio>
+#include <cstdlib>
+
+#include "call_record.h"
+#include "session.h"
+
+namespace platform {
+namespace {
+
+bool WindowAccepts(const MessageFilter& filter, HWND target) {
+    return !filter.window || (target && IsDescendant(target, filter.window));
+}
+
+bool IsMouseMessage(UINT message) { return message >= WM_MOUSEFIRST && message <= WM_MBUTTONDBLCLK; }
+
+bool TakeFrom(std::deque<MSG>& queue, MSG& message, const MessageFilter& filter, bool remove) {
+    for (auto it = queue.begin(); it != queue.end(); ++it) {
+        if (!filter.Accepts(it->message) || !WindowAccepts(filter, it->hwnd)) continue;
+        message = *it;
+        if (remove) queue.erase(it);
+        return true;
+    }
+    return false;
+}
+
+MSG MakeMessage(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
+    Session& session = Current();
+    MSG m{};
+    m.hwnd = window;
+    m.message = message;
+    m.wParam = wParam;
+    m.lParam = lParam;
+    m.time = session.display().Now();
+    m.pt = session.cursor;
+    return m;
+}
+
+// Runs the scheduled actions whose time has come, in time order.
+void RunDueActions() {
+    Session& session = Current();
+    while (!session.timedActions.empty()) {
+        auto first = session.timedActions.begin();
+        if (first->first > session.display().Now()) break;
+        auto action = std::move(first->second);
+        session.timedActions.erase(first);
+        action();
+    }
+}
+
+[[noreturn]] void Stalled() {
+    std::fprintf(stderr,
+                 "message loop stalled: no message is queued, no timer runs and nothing is scheduled, "
+                 "so the loop could never receive another message\n");
+    std::fflush(stderr);
+    std::abort();
+}
+
+}  // namespace
+
+void PostToQueue(std::deque<MSG>& queue, HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
+    queue.push_back(MakeMessage(window, message, wParam, lParam));
+}
+
+bool RetrieveMessage(MSG& message, const MessageFilter& filter, bool remove) {
+    Session& session = Current();
+    if (TakeFrom(session.posted, message, filter, remove)) return true;
+    if (TakeFrom(session.input, message, filter, remove)) {
+        if (remove && message.message >= WM_KEYDOWN && message.message <= WM_SYSKEYUP) {
+            bool down = message.message == WM_KEYDOWN || message.message == WM_SYSKEYDOWN;
+            session.keysDownForMessages[message.wParam & 0xFF] = down;
+        }
+        if (remove && IsMouseMessage(message.message)) {
+            // The platform lets the window set the cursor as it takes a mouse message.
+            if (Window* target = WindowFor(message.hwnd))
+                CallWindow(*target, WM_SETCURSOR, reinterpret_cast<WPARAM>(message.hwnd),
+                           MAKELPARAM(1 /* HTCLIENT */, message.message));
+        }
+        return true;
+    }
+    if (session.quitPending) {
+        // The quit message is retrieved whatever the filter asks for.
+        message = MakeMessage(nullptr, WM_QUIT, static_cast<WPARAM>(session.quitCode), 0);
+        if (remove) session.quitPending = false;
+        return true;
+    }
+    if (filter.Accepts(WM_PAINT)) {
+        HWND toPaint = nullptr;
+        session.windows.ForEach([&](uintptr_t, const Window& window) {
+            if (!toPaint && window.needsPaint && window.visible && WindowAccepts(filter, window.handle))
+                toPaint = window.handle;
+        });
+        if (toPaint) {
+            message = MakeMessage(toPaint, WM_PAINT, 0, 0);
+            return true;  // stays pending until the window is validated
+        }
+    }
+    if (filter.Accepts(WM_TIMER)) {
+        uint32_t now = session.display().Now();
+        for (auto& timer : session.timers) {
+            if (timer.due > now || !WindowAccepts(filter, timer.window)) continue;
+            message = MakeMessage(timer.window, WM_TIMER, timer.id, reinterpret_cast<LPARAM>(timer.procedure));
+            if (remove) timer.due = now + timer.interval;
+            return true;
+        }
+    }
+    return false;
+}
+
+bool AdvanceWhileIdle() {
+    Session& session = Current();
+    if (!session.idleActions.empty()) {
+        auto action = std::move(session.idleActions.front());
+        session.idleActions.pop_front();
+        action();
+        return true;
+    }
+    bool haveNext = false;
+    uint32_t next = 0;
+    for (const auto& timer : session.timers) {
+        if (!haveNext || timer.due < next) next = timer.due;
+        haveNext = true;
+    }
+    if (!session.timedActions.empty()) {
+        uint32_t action = session.timedActions.begin()->first;
+        if (!haveNext || action < next) next = action;
+        haveNext = true;
+    }
+    if (!haveNext) {
+        if (!session.display().InputMayArrive()) return false;
+        session.display().WaitUntil(session.display().Now() + 1000);
+        return true;
+    }
+    session.display().WaitUntil(next);
+    RunDueActions();
+    return true;
+}
+
+BOOL WaitForMessage(MSG& message, const MessageFilter& filter) {
+    while (!RetrieveMessage(message, filter, true)) {
+        if (!AdvanceWhileIdle()) Stalled();
+    }
+    return message.message != WM_QUIT;
+}
+
+void RemoveTimersOf(HWND window) {
+    auto& timers = Current().timers;
+    timers.erase(std::remove_if(timers.begin(), timers.end(), [&](const Timer& t) { return t.window == window; }),
+                 timers.end());
+}
+
+}  // namespace platform
+
+using namespace platform;
+
+namespace {
+
+// Character codes for the keys that make one, as the platform's keyboard layout gives.
+int CharacterFor(UINT key, bool shift) {
+    if (key >= 'A' && key <= 'Z') return shift ? static_cast<int>(key) : static_cast<int>(key - 'A' + 'a');
+    if (key >= '0' && key <= '9') return static_cast<int>(key);
+    switch (key) {
+        case VK_SPACE: return ' ';
+        case VK_RETURN: return '\r';
+        case VK_ESCAPE: return 0x1B;
+        case VK_BACK: return 0x08;
+        case VK_TAB: return '\t';
+        default: return -1;
+    }
+}
+
+}  // namespace
+
+extern "C" {
+
+BOOL WINAPI GetMessageA(LPMSG message, HWND window, UINT filterMin, UINT filterMax) {
+    RecordCall("GetMessageA");
+    if (!message) return -1;
+    return WaitForMessage(*message, MessageFilter{window, filterMin, filterMax});
+}
+
+BOOL WINAPI PeekMessageA(LPMSG message, HWND window, UINT filterMin, UINT filterMax, UINT removeFlags) {
+    RecordCall([&] {
+        char line[64];
+        std::snprintf(line, sizeof line, "PeekMessageA(0x%04X,0x%04X,%u)", filterMin, filterMax, removeFlags);
+        return std::string(line);
+    });
+    MSG found{};
+    if (!RetrieveMessage(found, MessageFilter{window, filterMin, filterMax}, (removeFlags & PM_REMOVE) != 0))
+        return FALSE;
+    if (message) *message = found;
+    return TRUE;
+}
+
+BOOL WINAPI TranslateMessage(const MSG* message) {
+    if (!message || (message->message != WM_KEYDOWN && message->message != WM_SYSKEYDOWN)) return FALSE;
+    Session& session = Current();
+    int character = CharacterFor(static_cast<UINT>(message->wParam), session.keysDownForMessages[VK_SHIFT]);
+    if (character < 0) return FALSE;
+    UINT charMessage = message->message == WM_KEYDOWN ? WM_CHAR : WM_SYSCHAR;
+    PostToQueue(session.posted, message->hwnd, charMessage, static_cast<WPARAM>(character), message->lParam);
+    return TRUE;
+}
+
+LRESULT WINAPI DispatchMessageA(const MSG* message) {
+    if (!message) return 0;
+    if (message->message == WM_TIMER && message->lParam) {
+        reinterpret_cast<TIMERPROC>(message->lParam)(message->hwnd, WM_TIMER, message->wParam, message->time);
+        return 0;
+    }
+    Window* window = WindowFor(message->hwnd);
+    if (!window) return 0;
+    LRESULT result = CallWindow(*window, message->message, message->wParam, message->lParam);
+    if (message->message == WM_PAINT) {
+        // A window procedure that neither paints nor passes WM_PAINT on would get it forever.
+        if (Window* painted = WindowFor(message->hwnd)) painted->needsPaint = false;
+    }
+    return result;
+}
+
+BOOL WINAPI PostMessageA(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
+    RecordCall([&] {
+        char line[40];
+        std::snprintf(line, sizeof line, "PostMessageA(0x%04X)", message);
+        return std::string(line);
+    });
+    if (window && !WindowFor(window)) return FALSE;
+    PostToQueue(Current().posted, window, message, wParam, lParam);
+    return TRUE;
+}
+
+void WINAPI PostQuitMessage(int exitCode) {
+    RecordCall([&] { return "PostQuitMessage(" + std::to_string(exitCode) + ")"; });
+    Session& session = Current();
+    session.quitPending = true;
+    session.quitEverPosted = true;
+    session.quitCode = exitCode;
+}
+
+UINT_PTR WINAPI SetTimer(HWND window, UINT_PTR timerId, UINT elapse, TIMERPROC timerProc) {
+    RecordCall([&] { return "SetTimer(" + std::to_string(timerId) + "," + std::to_string(elapse) + ")"; });
+    Session& session = Current();
+    if (window && !WindowFor(window)) return 0;
+    // The platform's bounds for the interval.
+    elapse = std::clamp<UINT>(elapse, 10, 0x7FFFFFFF);
+    if (!window) {
+        // Thread timers get identifiers of their own.
+        UINT_PTR id = 1;
+        for (bool taken = true; taken;) {
+            taken = false;
+            for (const auto& t : session.timers)
+                if (!t.window && t.id == id) taken = true, ++id;
+        }
+        timerId = id;
+    }
+    uint32_t due = session.display().Now() + elapse;
+    for (auto& timer : session.timers) {
+        if (timer.window == window && timer.id == timerId) {
+            timer.interval = elapse;
+            timer.procedure = timerProc;
+            timer.due = due;
+            return window ? (timerId ? timerId : 1) : timerId;
+        }
+    }
+    session.timers.push_back(Timer{window, timerId, elapse, timerProc, due});
+    // For a window, any non-zero value tells success; the timer is named by timerId.
+    return window ? (timerId ? timerId : 1) : timerId;
+}
+
+BOOL WINAPI KillTimer(HWND window, UINT_PTR timerId) {
+    RecordCall([&] { return "KillTimer(" + std::to_string(timerId) + ")"; });
+    auto& timers = Current().timers;
+    auto found = std::find_if(timers.begin(), timers.end(),
+                              [&](const Timer& t) { return t.window == window && t.id == timerId; });
+    if (found == timers.end()) return FALSE;
+    timers.erase(found);
+    return TRUE;
+}
+
+}  // extern "C"

@@ -1,0 +1,72 @@
+#include "session.h"
+
+#include <cstdio>
+#include <cstdlib>
+#include <string>
+
+namespace platform {
+namespace {
+
+std::unique_ptr<Session>& SessionSlot() {
+    static std::unique_ptr<Session> session;
+    return session;
+}
+
+// A screen size for processes that no test sets up: KESTROVA_SCREEN=WxH, or 1024x768.
+std::unique_ptr<Display> DefaultDisplay() {
+    int width = 1024, height = 768;
+    if (const char* size = std::getenv("KESTROVA_SCREEN")) {
+        int w = 0, h = 0;
+        if (std::sscanf(size, "%dx%d", &w, &h) == 2 && w > 0 && h > 0 && w <= 16384 && h <= 16384) {
+            width = w;
+            height = h;
+        }
+    }
+    return MakeHeadlessDisplay(width, height);
+}
+
+}  // namespace
+
+Session::Session(std::unique_ptr<Display> display) : display_(std::move(display)) {
+    static const COLORREF brushColours[] = {RGB(255, 255, 255), RGB(192, 192, 192), RGB(128, 128, 128),
+                                            RGB(64, 64, 64),    RGB(0, 0, 0),       RGB(0, 0, 0)};
+    for (int index = WHITE_BRUSH; index <= NULL_BRUSH; ++index) {
+        auto [handle, brush] = gdiObjects.Add();
+        brush->kind = GdiObject::Kind::Brush;
+        brush->stock = true;
+        brush->colour = brushColours[index];
+        brush->hollow = index == NULL_BRUSH;
+        stockBrushes[index] = AsHandle<HGDIOBJ>(handle);
+    }
+    // What a new memory device context holds: a one-pixel monochrome bitmap.
+    auto [bitmapHandle, bitmap] = gdiObjects.Add();
+    bitmap->stock = true;
+    bitmap->width = 1;
+    bitmap->height = 1;
+    bitmap->pixels.assign(1, 0);
+    defaultBitmap = AsHandle<HGDIOBJ>(bitmapHandle);
+
+    cursor = POINT{display_->Width() / 2, display_->Height() / 2};
+    currentCursor = ArrowCursor();
+}
+
+Session::~Session() = default;
+
+Session& Current() {
+    auto& slot = SessionSlot();
+    if (!slot) slot = std::make_unique<Session>(DefaultDisplay());
+    return *slot;
+}
+
+void ReplaceSession(std::unique_ptr<Display> display) {
+    auto& slot = SessionSlot();
+    slot.reset();
+    slot = std::make_unique<Session>(std::move(display));
+}
+
+HCURSOR ArrowCursor() {
+    static int arrow;
+    return reinterpret_cast<HCURSOR>(&arrow);
+}
+
+}  // namespace platform

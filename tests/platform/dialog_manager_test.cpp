@@ -1,0 +1,322 @@
+// The dialog manager, driven as a user would drive a dialog.
+#include <gtest/gtest.h>
+#include <windows.h>
+#include <win32_test.h>
+
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "fixtures.h"
+
+extern "C" const unsigned char fixture_resources[];
+extern "C" const unsigned char fixture_resources_end[];
+
+namespace {
+
+// What the dialog procedure saw and does.
+struct DialogLog {
+    std::vector<UINT> messages;
+    std::vector<WPARAM> commands;
+    LPARAM initParam = 0;
+    int initFocusId = 0;  // the control that WM_INITDIALOG offers the focus to
+    std::function<void(HWND)> onInit;
+    bool endOnOkAndCancel = true;
+};
+DialogLog dialogLog;
+
+INT_PTR CALLBACK FixtureDialogProc(HWND dialog, UINT message, WPARAM wParam, LPARAM lParam) {
+    dialogLog.messages.push_back(message);
+    switch (message) {
+        case WM_INITDIALOG:
+            dialogLog.initParam = lParam;
+            dialogLog.initFocusId = GetDlgCtrlID(reinterpret_cast<HWND>(wParam));
+            if (dialogLog.onInit) dialogLog.onInit(dialog);
+            return TRUE;
+        case WM_COMMAND:
+            dialogLog.commands.push_back(wParam);
+            if (dialogLog.endOnOkAndCancel && (LOWORD(wParam) == IDOK || LOWORD(wParam) == IDCANCEL)) {
+                EndDialog(dialog, LOWORD(wParam) == IDOK ? 11 : 22);
+                return TRUE;
+            }
+            return FALSE;
+        default:
+            return FALSE;
+    }
+}
+
+class DialogManagerTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        win32test::Reset(640, 480);
+        win32test::UseResources(fixture_resources, static_cast<size_t>(fixture_resources_end - fixture_resources));
+        dialogLog = DialogLog{};
+    }
+
+    // Runs the fixture dialog with the given user actions, one per idle moment.
+    static INT_PTR Run(std::vector<std::function<void()>> actions, HWND owner = nullptr, int id = DLG_FIXTURE) {
+        for (auto& action : actions) win32test::WhenIdle(action);
+        return DialogBoxParamA(win32test::ProgramInstance(), MAKEINTRESOURCEA(id), owner, FixtureDialogProc, 1234);
+    }
+
+    static std::vector<WORD> CommandIds() {
+        std::vector<WORD> ids;
+        for (WPARAM command : dialogLog.commands) ids.push_back(LOWORD(command));
+        return ids;
+    }
+};
+
+TEST_F(DialogManagerTest, BuildsTheTemplateSendsInitDialogAndFocusesTheFirstTabStop) {
+    win32test::DialogInfo info;
+    int focused = -1;
+    INT_PTR result = Run({[&] {
+        info = win32test::DescribeDialog(win32test::OpenDialog());
+        focused = win32test::FocusedControlId();
+        win32test::PressKey(VK_ESCAPE);
+    }});
+    EXPECT_EQ(result, 22);
+    EXPECT_EQ(info.caption, "試験・ダイアログ");
+    EXPECT_EQ(info.style, static_cast<DWORD>(WS_POPUP | WS_VISIBLE | WS_CAPTION | DS_MODALFRAME | DS_SETFONT));
+    EXPECT_EQ(info.x, 10);
+    EXPECT_EQ(info.y, 12);
+    EXPECT_EQ(info.cx, 200);
+    EXPECT_EQ(info.cy, 150);
+    EXPECT_EQ(info.pointSize, 10);
+    EXPECT_EQ(info.faceName, "MS Sans Sefif");
+    EXPECT_EQ(info.controlIds, (std::vector<int>{ID_FIRST_A, ID_FIRST_B, ID_SECOND_A, ID_SECOND_B, ID_SECOND_C,
+                                                 ID_FIRST_EDIT, ID_SECOND_EDIT, ID_CHECK, IDOK, IDCANCEL, ID_OTHER,
+                                                 -1, ID_FRAME}));
+    EXPECT_EQ(focused, ID_FIRST_EDIT);
+    ASSERT_FALSE(dialogLog.messages.empty());
+    EXPECT_EQ(dialogLog.initParam, 1234);
+    EXPECT_EQ(dialogLog.initFocusId, ID_FIRST_EDIT);
+    EXPECT_EQ(win32test::OpenDialog(), nullptr) << "the dialog is gone once the call returns";
+}
+
+TEST_F(DialogManagerTest, RecordsItsOwnerAndFailsWithoutATemplate) {
+    WNDCLASSA windowClass{};
+    windowClass.lpfnWndProc = DefWindowProcA;
+    windowClass.lpszClassName = "Owner";
+    RegisterClassA(&windowClass);
+    HWND owner = CreateWindowExA(0, "Owner", "", WS_POPUP | WS_VISIBLE, 0, 0, 100, 100, nullptr, nullptr, nullptr,
+                                 nullptr);
+    HWND seenOwner = nullptr;
+    Run({[&] {
+            seenOwner = win32test::DescribeDialog(win32test::OpenDialog()).owner;
+            win32test::PressKey(VK_ESCAPE);
+        }},
+        owner);
+    EXPECT_EQ(seenOwner, owner);
+    EXPECT_EQ(GetActiveWindow(), owner) << "the owner is active again afterwards";
+
+    EXPECT_EQ(DialogBoxParamA(win32test::ProgramInstance(), MAKEINTRESOURCEA(999), nullptr, FixtureDialogProc, 0), -1);
+    win32test::UseResources("garbage", 7);
+    EXPECT_EQ(DialogBoxParamA(win32test::ProgramInstance(), MAKEINTRESOURCEA(DLG_FIXTURE), nullptr,
+                              FixtureDialogProc, 0),
+              -1);
+    EXPECT_TRUE(dialogLog.messages.size() > 0);
+}
+
+TEST_F(DialogManagerTest, AutomaticRadioButtonsClearTheRestOfTheirGroupOnly) {
+    struct Step {
+        int clicked;
+        std::vector<UINT> checks;  // first group, then second group
+    };
+    const std::vector<Step> steps = {
+        {ID_FIRST_B, {0, 1, 1, 0, 0}},  {ID_FIRST_A, {1, 0, 1, 0, 0}},  {ID_SECOND_C, {1, 0, 0, 0, 1}},
+        {ID_SECOND_B, {1, 0, 0, 1, 0}}, {ID_SECOND_B, {1, 0, 0, 1, 0}},
+    };
+    const int radios[] = {ID_FIRST_A, ID_FIRST_B, ID_SECOND_A, ID_SECOND_B, ID_SECOND_C};
+    std::vector<std::function<void()>> actions;
+    actions.push_back([] {
+        HWND dialog = win32test::OpenDialog();
+        SendDlgItemMessageA(dialog, ID_FIRST_A, BM_SETCHECK, BST_CHECKED, 0);
+        SendDlgItemMessageA(dialog, ID_SECOND_A, BM_SETCHECK, BST_CHECKED, 0);
+    });
+    for (const Step& step : steps) {
+        actions.push_back([&step] { win32test::ClickControl(step.clicked); });
+        actions.push_back([&step, &radios] {
+            for (size_t i = 0; i < 5; ++i)
+                EXPECT_EQ(win32test::ControlCheck(radios[i]), step.checks[i])
+                    << "after clicking " << step.clicked << ", control " << radios[i];
+        });
+    }
+    actions.push_back([] { win32test::PressKey(VK_ESCAPE); });
+    Run(actions);
+    std::vector<WORD> expected;
+    for (const Step& step : steps) expected.push_back(static_cast<WORD>(step.clicked));
+    expected.push_back(IDCANCEL);
+    EXPECT_EQ(CommandIds(), expected) << "each click notifies the dialog with its identifier";
+    for (size_t i = 0; i + 1 < dialogLog.commands.size(); ++i) EXPECT_EQ(HIWORD(dialogLog.commands[i]), BN_CLICKED);
+}
+
+TEST_F(DialogManagerTest, CheckBoxesToggleAndChecksAreStoredAsGiven) {
+    std::vector<UINT> seen;
+    Run({[] { win32test::ClickControl(ID_CHECK); },
+         [&] { seen.push_back(IsDlgButtonChecked(win32test::OpenDialog(), ID_CHECK)); },
+         [] { win32test::ClickControl(ID_CHECK); },
+         [&] {
+             seen.push_back(IsDlgButtonChecked(win32test::OpenDialog(), ID_CHECK));
+             SendDlgItemMessageA(win32test::OpenDialog(), ID_SECOND_B, BM_SETCHECK, 2, 0);
+             seen.push_back(IsDlgButtonChecked(win32test::OpenDialog(), ID_SECOND_B));
+             win32test::ClickControl(ID_FRAME);  // a frame is no button
+         },
+         [] { win32test::PressKey(VK_ESCAPE); }});
+    EXPECT_EQ(seen, (std::vector<UINT>{1, 0, 2}));
+    EXPECT_EQ(CommandIds(), (std::vector<WORD>{ID_CHECK, ID_CHECK, IDCANCEL}));
+}
+
+TEST_F(DialogManagerTest, TabAndShiftTabVisitTheTabStopsInTemplateOrder) {
+    std::vector<int> visited;
+    auto check = [&] { visited.push_back(win32test::FocusedControlId()); };
+    std::vector<std::function<void()>> actions;
+    for (int i = 0; i < 7; ++i) {
+        actions.push_back([] { win32test::PressKey(VK_TAB); });
+        actions.push_back(check);
+    }
+    actions.push_back([] {
+        win32test::KeyDown(VK_SHIFT);
+        win32test::PressKey(VK_TAB);
+        win32test::KeyUp(VK_SHIFT);
+    });
+    actions.push_back(check);
+    actions.push_back([] { win32test::PressKey(VK_ESCAPE); });
+    Run(actions);
+    EXPECT_EQ(visited, (std::vector<int>{ID_SECOND_EDIT, ID_CHECK, IDOK, IDCANCEL, ID_OTHER, ID_FIRST_EDIT,
+                                         ID_SECOND_EDIT, ID_FIRST_EDIT}));
+}
+
+struct KeyCase {
+    const char* name;
+    int focusOn;  // 0: leave the first tab stop focused
+    UINT key;
+    WORD command;
+    INT_PTR result;
+};
+
+class DialogKeyTest : public DialogManagerTest, public ::testing::WithParamInterface<KeyCase> {};
+
+TEST_P(DialogKeyTest, EnterEscAndSpaceGiveTheirCommands) {
+    const KeyCase& c = GetParam();
+    dialogLog.endOnOkAndCancel = true;
+    INT_PTR result = Run({[&] {
+                              if (c.focusOn) SetFocus(GetDlgItem(win32test::OpenDialog(), c.focusOn));
+                              win32test::PressKey(c.key);
+                          },
+                          [] { EndDialog(win32test::OpenDialog(), 99); }});
+    EXPECT_EQ(result, c.result) << c.name;
+    ASSERT_FALSE(dialogLog.commands.empty()) << c.name;
+    EXPECT_EQ(LOWORD(dialogLog.commands.front()), c.command) << c.name;
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Keys, DialogKeyTest,
+    ::testing::Values(KeyCase{"Enter in an edit field", 0, VK_RETURN, IDOK, 11},
+                      KeyCase{"Enter on the check box", ID_CHECK, VK_RETURN, IDOK, 11},
+                      KeyCase{"Enter on another push button", ID_OTHER, VK_RETURN, ID_OTHER, 99},
+                      KeyCase{"Enter on cancel", IDCANCEL, VK_RETURN, IDCANCEL, 22},
+                      KeyCase{"Esc", 0, VK_ESCAPE, IDCANCEL, 22},
+                      KeyCase{"Esc on another push button", ID_OTHER, VK_ESCAPE, IDCANCEL, 22},
+                      KeyCase{"Space on a push button", ID_OTHER, VK_SPACE, ID_OTHER, 99},
+                      KeyCase{"Space on the check box", ID_CHECK, VK_SPACE, ID_CHECK, 99}));
+
+TEST_F(DialogManagerTest, EditFieldsHoldTextAsTypedAndNumbersAsDecimal) {
+    std::string typed, shown;
+    Run({[] {
+             win32test::TypeText(ID_FIRST_EDIT, "12ab");
+             win32test::PressKey(VK_BACK);
+         },
+         [&] {
+             typed = win32test::ControlText(ID_FIRST_EDIT);
+             SetDlgItemInt(win32test::OpenDialog(), ID_SECOND_EDIT, 4294967295u, FALSE);
+             shown = win32test::ControlText(ID_SECOND_EDIT);
+             win32test::PressKey(VK_ESCAPE);
+         }});
+    EXPECT_EQ(typed, "12a");
+    EXPECT_EQ(shown, "4294967295");
+}
+
+struct NumberCase {
+    const char* text;
+    BOOL isSigned;
+    UINT value;
+    BOOL translated;
+};
+
+class GetDlgItemIntTest : public DialogManagerTest, public ::testing::WithParamInterface<NumberCase> {};
+
+TEST_P(GetDlgItemIntTest, ReadsTheFieldByTheRules) {
+    const NumberCase& c = GetParam();
+    UINT value = 12345;
+    BOOL translated = 7;
+    Run({[&] {
+        HWND dialog = win32test::OpenDialog();
+        win32test::ReplaceText(ID_FIRST_EDIT, c.text);
+        value = GetDlgItemInt(dialog, ID_FIRST_EDIT, &translated, c.isSigned);
+        EXPECT_EQ(GetDlgItemInt(dialog, ID_FIRST_EDIT, nullptr, c.isSigned), value) << "no flag asked for";
+        win32test::PressKey(VK_ESCAPE);
+    }});
+    EXPECT_EQ(value, c.value) << "\"" << c.text << "\"";
+    EXPECT_EQ(translated, c.translated) << "\"" << c.text << "\"";
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Texts, GetDlgItemIntTest,
+    ::testing::Values(NumberCase{"100", FALSE, 100, TRUE}, NumberCase{"  42 ", FALSE, 42, TRUE},
+                      NumberCase{"0", FALSE, 0, TRUE}, NumberCase{"", FALSE, 0, FALSE},
+                      NumberCase{"   ", FALSE, 0, FALSE}, NumberCase{"4294967295", FALSE, 4294967295u, TRUE},
+                      NumberCase{"4294967296", FALSE, 0, FALSE}, NumberCase{"99999999999999999999", FALSE, 0, FALSE},
+                      NumberCase{"-1", FALSE, 0, FALSE}, NumberCase{"+5", FALSE, 0, FALSE},
+                      NumberCase{"12ab", FALSE, 0, FALSE}, NumberCase{"ab", FALSE, 0, FALSE},
+                      NumberCase{"1 2", FALSE, 0, FALSE}, NumberCase{"007", FALSE, 7, TRUE},
+                      NumberCase{"-5", TRUE, static_cast<UINT>(-5), TRUE},
+                      NumberCase{"2147483648", TRUE, 0, FALSE},
+                      NumberCase{"-2147483648", TRUE, 0x80000000u, TRUE}, NumberCase{"-", TRUE, 0, FALSE}));
+
+TEST_F(DialogManagerTest, MessageBoxIsModalOverItsOwnerAndEndsWithOk) {
+    std::string caption = win32test::Utf8ToCp932("案内");
+    std::string text = win32test::Utf8ToCp932("一行目\n二行目");
+    int boxResult = 0;
+    bool seenOpen = false;
+    HWND dialog = nullptr;
+    win32test::MessageBoxInfo info;
+    Run({[&] {
+        // As a dialog procedure would, from inside the dialog's loop.
+        dialog = win32test::OpenDialog();
+        win32test::WhenIdle([&] {
+            seenOpen = win32test::OpenMessageBox(&info);
+            win32test::PressMessageBoxOk();
+        });
+        boxResult = MessageBoxA(dialog, text.c_str(), caption.c_str(), MB_OK);
+        win32test::WhenIdle([] { win32test::PressKey(VK_ESCAPE); });
+    }});
+    EXPECT_TRUE(seenOpen);
+    EXPECT_EQ(boxResult, IDOK);
+    EXPECT_EQ(info.owner, dialog);
+    EXPECT_EQ(info.caption, caption);
+    EXPECT_EQ(info.text, text);
+    EXPECT_EQ(info.textUtf8, "一行目\n二行目");
+    EXPECT_EQ(info.captionUtf8, "案内");
+    EXPECT_EQ(info.type, static_cast<UINT>(MB_OK));
+    EXPECT_EQ(win32test::MessageBoxesShown().size(), 1u);
+    EXPECT_FALSE(win32test::OpenMessageBox(nullptr));
+    EXPECT_EQ(CommandIds(), std::vector<WORD>{IDCANCEL}) << "the box's OK does not reach the dialog";
+}
+
+TEST_F(DialogManagerTest, EnterClosesAMessageBox) {
+    win32test::WhenIdle([] { win32test::PressKey(VK_RETURN); });
+    EXPECT_EQ(MessageBoxA(nullptr, "text", "caption", MB_OK), IDOK);
+    ASSERT_EQ(win32test::MessageBoxesShown().size(), 1u);
+    EXPECT_EQ(win32test::MessageBoxesShown()[0].owner, nullptr);
+}
+
+TEST_F(DialogManagerTest, ADialogWithoutTabStopsStillRunsAndEnds) {
+    INT_PTR result = Run({[] {
+                             EXPECT_EQ(win32test::FocusedControlId(), 0);
+                             win32test::PressKey(VK_RETURN);
+                         }},
+                         nullptr, DLG_NO_TABSTOP);
+    EXPECT_EQ(result, 11);
+}
+
+}  // namespace

@@ -1,0 +1,235 @@
+// Drawing surfaces, the cursor and the start-up's argument tail.
+#include <gtest/gtest.h>
+#include <windows.h>
+#include <win32_test.h>
+
+#include <string>
+
+namespace {
+
+LRESULT CALLBACK QuietProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
+    // Never erases, so the screen keeps what the tests draw.
+    if (message == WM_ERASEBKGND) return 0;
+    return DefWindowProcA(window, message, wParam, lParam);
+}
+
+constexpr int kScreenWidth = 64;
+constexpr int kScreenHeight = 48;
+
+// A window at (16, 8) of 32 by 24 pixels, its device context, and a 32 by 24
+// memory surface painted with a pattern that tells each pixel's origin.
+class GdiTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        win32test::Reset(kScreenWidth, kScreenHeight);
+        win32test::SetDesktop([](int, int) { return RGB(1, 2, 3); });
+        WNDCLASSA windowClass{};
+        windowClass.lpfnWndProc = QuietProc;
+        windowClass.lpszClassName = "Quiet";
+        RegisterClassA(&windowClass);
+        window = CreateWindowExA(0, "Quiet", "", WS_POPUP | WS_VISIBLE, 16, 8, 32, 24, nullptr, nullptr, nullptr,
+                                 nullptr);
+        windowDc = GetDC(window);
+        memoryDc = CreateCompatibleDC(windowDc);
+        bitmap = CreateCompatibleBitmap(windowDc, 32, 24);
+        previous = SelectObject(memoryDc, bitmap);
+        for (int y = 0; y < 24; ++y)
+            for (int x = 0; x < 32; ++x) SetPixelV(memoryDc, x, y, Pattern(x, y));
+    }
+
+    static COLORREF Pattern(int x, int y) { return RGB(x, y, 200); }
+
+    HWND window = nullptr;
+    HDC windowDc = nullptr;
+    HDC memoryDc = nullptr;
+    HBITMAP bitmap = nullptr;
+    HGDIOBJ previous = nullptr;
+};
+
+TEST_F(GdiTest, SelectObjectReturnsWhatItReplaces) {
+    ASSERT_NE(previous, nullptr) << "a new memory context holds a bitmap of its own";
+    HBITMAP other = CreateCompatibleBitmap(windowDc, 4, 4);
+    EXPECT_EQ(SelectObject(memoryDc, other), bitmap);
+    EXPECT_FALSE(DeleteObject(other)) << "a selected bitmap is not deleted";
+    EXPECT_EQ(SelectObject(memoryDc, previous), other);
+    EXPECT_TRUE(DeleteObject(other));
+    EXPECT_EQ(SelectObject(memoryDc, other), nullptr) << "a deleted bitmap is gone";
+    EXPECT_TRUE(DeleteDC(memoryDc));
+    EXPECT_TRUE(DeleteObject(bitmap));
+    EXPECT_EQ(ReleaseDC(window, windowDc), 1);
+    EXPECT_EQ(ReleaseDC(window, windowDc), 0);
+}
+
+TEST_F(GdiTest, StaleAndNullHandlesDrawNothingAndReturnZero) {
+    HDC released = GetDC(window);
+    ReleaseDC(window, released);
+    EXPECT_FALSE(SetPixelV(nullptr, 0, 0, 0));
+    EXPECT_FALSE(SetPixelV(released, 0, 0, 0));
+    EXPECT_FALSE(BitBlt(released, 0, 0, 4, 4, memoryDc, 0, 0, SRCCOPY));
+    EXPECT_FALSE(BitBlt(windowDc, 0, 0, 4, 4, nullptr, 0, 0, SRCCOPY));
+    EXPECT_EQ(SelectObject(nullptr, bitmap), nullptr);
+    EXPECT_EQ(CreateCompatibleBitmap(released, 4, 4), nullptr);
+    EXPECT_FALSE(DeleteObject(nullptr));
+    EXPECT_FALSE(DeleteDC(released));
+    EXPECT_EQ(win32test::ScreenPixel(16, 8), RGB(1, 2, 3));
+}
+
+TEST_F(GdiTest, WindowSurfaceIsTheScreenInWindowCoordinates) {
+    EXPECT_TRUE(SetPixelV(windowDc, 0, 0, RGB(9, 8, 7)));
+    EXPECT_EQ(win32test::ScreenPixel(16, 8), RGB(9, 8, 7));
+    // A palette-relative colour shows as its RGB part.
+    EXPECT_TRUE(SetPixelV(windowDc, 31, 23, 0x02123456));
+    EXPECT_EQ(win32test::ScreenPixel(47, 31), 0x00123456u);
+    EXPECT_EQ(win32test::SurfacePixel(windowDc, 31, 23), 0x00123456u);
+}
+
+struct PixelCase {
+    int x, y;
+    bool inside;
+};
+
+class SetPixelEdgeTest : public GdiTest, public ::testing::WithParamInterface<PixelCase> {};
+
+TEST_P(SetPixelEdgeTest, OutsideTheSurfaceChangesNothing) {
+    const PixelCase& c = GetParam();
+    std::vector<COLORREF> before;
+    for (int y = 0; y < kScreenHeight; ++y)
+        for (int x = 0; x < kScreenWidth; ++x) before.push_back(win32test::ScreenPixel(x, y));
+    EXPECT_EQ(SetPixelV(windowDc, c.x, c.y, RGB(255, 0, 0)) != 0, c.inside);
+    EXPECT_EQ(SetPixelV(memoryDc, c.x, c.y, RGB(255, 0, 0)) != 0, c.inside);
+    int changed = 0;
+    for (int y = 0; y < kScreenHeight; ++y)
+        for (int x = 0; x < kScreenWidth; ++x)
+            changed += win32test::ScreenPixel(x, y) != before[static_cast<size_t>(y) * kScreenWidth + x];
+    EXPECT_EQ(changed, c.inside ? 1 : 0);
+    if (c.inside) EXPECT_EQ(win32test::SurfacePixel(memoryDc, c.x, c.y), RGB(255, 0, 0));
+}
+
+INSTANTIATE_TEST_SUITE_P(Edges, SetPixelEdgeTest,
+                         ::testing::Values(PixelCase{0, 0, true}, PixelCase{31, 23, true}, PixelCase{-1, 0, false},
+                                           PixelCase{0, -1, false}, PixelCase{32, 0, false}, PixelCase{0, 24, false},
+                                           PixelCase{-16, -8, false}, PixelCase{40, 30, false}));
+
+struct BlitCase {
+    const char* name;
+    int x, y, width, height, sourceX, sourceY;
+};
+
+class BitBltEdgeTest : public GdiTest, public ::testing::WithParamInterface<BlitCase> {};
+
+// Copying the pattern onto the window: each window pixel either received the
+// pattern pixel at its own offset, or kept the desktop.
+TEST_P(BitBltEdgeTest, OnlyWhatLiesInsideBothSurfacesIsCopied) {
+    const BlitCase& c = GetParam();
+    EXPECT_TRUE(BitBlt(windowDc, c.x, c.y, c.width, c.height, memoryDc, c.sourceX, c.sourceY, SRCCOPY));
+    for (int y = 0; y < kScreenHeight; ++y) {
+        for (int x = 0; x < kScreenWidth; ++x) {
+            int wx = x - 16, wy = y - 8;  // window coordinates
+            int sx = wx - c.x + c.sourceX, sy = wy - c.y + c.sourceY;
+            bool copied = wx >= 0 && wx < 32 && wy >= 0 && wy < 24 && wx >= c.x && wx < c.x + c.width &&
+                          wy >= c.y && wy < c.y + c.height && sx >= 0 && sx < 32 && sy >= 0 && sy < 24;
+            COLORREF expected = copied ? Pattern(sx, sy) : RGB(1, 2, 3);
+            ASSERT_EQ(win32test::ScreenPixel(x, y), expected) << c.name << " at screen " << x << "," << y;
+        }
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Edges, BitBltEdgeTest,
+    ::testing::Values(BlitCase{"whole", 0, 0, 32, 24, 0, 0}, BlitCase{"one pixel", 5, 6, 1, 1, 5, 6},
+                      BlitCase{"bottom-right corner", 31, 23, 1, 1, 31, 23},
+                      BlitCase{"past the right edge", 28, 0, 10, 5, 0, 0},
+                      BlitCase{"above and left of the window", -3, -2, 6, 6, 0, 0},
+                      BlitCase{"source past its edge", 0, 0, 10, 10, 27, 20},
+                      BlitCase{"source left of its edge", 5, 5, 10, 10, -4, -6},
+                      BlitCase{"a column below the bottom", 3, 24, 1, 5, 3, 24},
+                      BlitCase{"a strip running out of both", 10, 20, 1, 9, 10, 20},
+                      BlitCase{"empty", 4, 4, 0, 3, 4, 4}));
+
+TEST_F(GdiTest, CopiesFromTheScreenReadWhatTheWindowShows) {
+    BitBlt(windowDc, 0, 0, 32, 24, memoryDc, 0, 0, SRCCOPY);
+    HBITMAP copy = CreateCompatibleBitmap(windowDc, 32, 24);
+    HDC copyDc = CreateCompatibleDC(windowDc);
+    SelectObject(copyDc, copy);
+    EXPECT_TRUE(BitBlt(copyDc, 0, 0, 32, 24, windowDc, 0, 0, SRCCOPY));
+    EXPECT_EQ(win32test::SurfacePixel(copyDc, 7, 9), Pattern(7, 9));
+    EXPECT_EQ(win32test::SurfacePixel(copyDc, 31, 23), Pattern(31, 23));
+    EXPECT_EQ(win32test::SurfacePixel(copyDc, 32, 0), win32test::kInvalidColour);
+}
+
+TEST_F(GdiTest, AWindowAtTheScreenEdgeIsClippedToTheScreen) {
+    HWND edge = CreateWindowExA(0, "Quiet", "", WS_POPUP | WS_VISIBLE, 56, 40, 32, 24, nullptr, nullptr, nullptr,
+                                nullptr);
+    HDC dc = GetDC(edge);
+    EXPECT_TRUE(SetPixelV(dc, 7, 7, RGB(5, 5, 5)));
+    EXPECT_EQ(win32test::ScreenPixel(63, 47), RGB(5, 5, 5));
+    EXPECT_FALSE(SetPixelV(dc, 8, 0, RGB(5, 5, 5))) << "off the screen";
+    EXPECT_TRUE(BitBlt(dc, 0, 0, 32, 24, memoryDc, 0, 0, SRCCOPY));
+    EXPECT_EQ(win32test::ScreenPixel(63, 47), Pattern(7, 7));
+    ReleaseDC(edge, dc);
+}
+
+struct CursorCase {
+    int x, y, heldX, heldY;
+};
+
+class CursorEdgeTest : public ::testing::TestWithParam<CursorCase> {};
+
+TEST_P(CursorEdgeTest, SetCursorPosIsHeldAtTheScreensEdges) {
+    win32test::Reset(640, 480);
+    const CursorCase& c = GetParam();
+    EXPECT_TRUE(SetCursorPos(c.x, c.y));
+    POINT point{};
+    ASSERT_TRUE(GetCursorPos(&point));
+    EXPECT_EQ(point.x, c.heldX);
+    EXPECT_EQ(point.y, c.heldY);
+}
+
+INSTANTIATE_TEST_SUITE_P(Edges, CursorEdgeTest,
+                         ::testing::Values(CursorCase{320, 240, 320, 240}, CursorCase{639, 479, 639, 479},
+                                           CursorCase{640, 480, 639, 479}, CursorCase{-1, -5, 0, 0},
+                                           CursorCase{700, 10, 639, 10}, CursorCase{10, 1000, 10, 479}));
+
+TEST(CursorTest, StartsInTheMiddleShownAndSetCursorNoneHidesIt) {
+    win32test::Reset(640, 480);
+    POINT point{};
+    GetCursorPos(&point);
+    EXPECT_EQ(point.x, 320);
+    EXPECT_EQ(point.y, 240);
+    EXPECT_TRUE(win32test::CursorShown());
+    HCURSOR arrow = SetCursor(nullptr);
+    EXPECT_NE(arrow, nullptr);
+    EXPECT_FALSE(win32test::CursorShown());
+    EXPECT_EQ(SetCursor(arrow), nullptr);
+    EXPECT_TRUE(win32test::CursorShown());
+}
+
+struct TailCase {
+    const char* commandLine;
+    const char* tail;
+};
+
+class ArgumentTailTest : public ::testing::TestWithParam<TailCase> {};
+
+TEST_P(ArgumentTailTest, TheProgramNameAndTheBlanksAfterItArePassedOver) {
+    EXPECT_STREQ(win32test::ArgumentTail(GetParam().commandLine), GetParam().tail) << GetParam().commandLine;
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    CommandLines, ArgumentTailTest,
+    ::testing::Values(TailCase{"kestrova.scr /s", "/s"}, TailCase{"\"C:\\Program Files\\k.scr\" /c:123", "/c:123"},
+                      TailCase{"\"C:\\a b\\k.scr\"/s", "/s"}, TailCase{"  \t kestrova.scr \t  /s x", "/s x"},
+                      TailCase{"kestrova.scr\t/s", "/s"}, TailCase{"\"unterminated name /s", ""},
+                      TailCase{"\"tab\tends\" it", "ends\" it"}, TailCase{"kestrova.scr", ""},
+                      TailCase{"", ""}, TailCase{"\"\" /s", "/s"}, TailCase{"k.scr   ", ""}));
+
+TEST(StartUpTest, ArgumentsBecomeACommandLineWhoseTailIsTheArguments) {
+    const char* argv[] = {"/usr/bin/kes trova", "/c:1", "two words"};
+    std::string line = win32test::CommandLineFromArguments(3, argv);
+    EXPECT_EQ(line, "\"/usr/bin/kes trova\" /c:1 two words");
+    EXPECT_STREQ(win32test::ArgumentTail(line.c_str()), "/c:1 two words");
+    const char* alone[] = {"kestrova"};
+    EXPECT_STREQ(win32test::ArgumentTail(win32test::CommandLineFromArguments(1, alone).c_str()), "");
+}
+
+}  // namespace

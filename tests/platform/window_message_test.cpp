@@ -1,0 +1,291 @@
+// Windows, the message queue and timers, as the program relies on them.
+#include <gtest/gtest.h>
+#include <windows.h>
+#include <win32_test.h>
+
+#include <string>
+#include <vector>
+
+namespace {
+
+// Every message that reached the test window, in order.
+std::vector<UINT> received;
+// What the test window's procedure does for one message, besides recording it.
+std::function<LRESULT(HWND, UINT, WPARAM, LPARAM)> reaction;
+
+LRESULT CALLBACK RecordingProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
+    received.push_back(message);
+    if (reaction) {
+        LRESULT result = reaction(window, message, wParam, lParam);
+        if (result != -2) return result;
+    }
+    return DefWindowProcA(window, message, wParam, lParam);
+}
+
+class WindowMessageTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        win32test::Reset(320, 200);
+        received.clear();
+        reaction = nullptr;
+    }
+    void TearDown() override { reaction = nullptr; }
+
+    static ATOM Register(HBRUSH brush = nullptr, const char* name = "Recording") {
+        WNDCLASSA windowClass{};
+        windowClass.lpfnWndProc = RecordingProc;
+        windowClass.hbrBackground = brush;
+        windowClass.lpszClassName = name;
+        return RegisterClassA(&windowClass);
+    }
+
+    static HWND Create(DWORD style = WS_POPUP | WS_VISIBLE, int width = 320, int height = 200) {
+        return CreateWindowExA(0, "Recording", "", style, 0, 0, width, height, nullptr, nullptr, nullptr, nullptr);
+    }
+
+    static std::vector<UINT> Without(std::vector<UINT> messages, UINT dropped) {
+        messages.erase(std::remove(messages.begin(), messages.end(), dropped), messages.end());
+        return messages;
+    }
+};
+
+TEST_F(WindowMessageTest, CreateSendsWmCreateInsideTheCallAndRefusesUnknownClasses) {
+    ASSERT_NE(Register(), 0);
+    EXPECT_EQ(Register(), 0) << "a class name can be registered once";
+    HWND seenInCreate = nullptr;
+    reaction = [&](HWND window, UINT message, WPARAM, LPARAM) -> LRESULT {
+        if (message == WM_CREATE) seenInCreate = window;
+        return -2;
+    };
+    HWND window = Create();
+    ASSERT_NE(window, nullptr);
+    EXPECT_EQ(seenInCreate, window);
+    EXPECT_EQ(received, std::vector<UINT>{WM_CREATE}) << "nothing else is sent before CreateWindowExA returns";
+    EXPECT_EQ(GetActiveWindow(), window);
+    EXPECT_EQ(CreateWindowExA(0, "NoSuchClass", "", WS_POPUP, 0, 0, 1, 1, nullptr, nullptr, nullptr, nullptr),
+              nullptr);
+}
+
+TEST_F(WindowMessageTest, CreationFailsWhenWmCreateRefuses) {
+    Register();
+    reaction = [](HWND, UINT message, WPARAM, LPARAM) -> LRESULT { return message == WM_CREATE ? -1 : -2; };
+    EXPECT_EQ(Create(), nullptr);
+    EXPECT_EQ(std::count(received.begin(), received.end(), WM_DESTROY), 1);
+    EXPECT_TRUE(win32test::TopLevelWindows().empty());
+}
+
+TEST_F(WindowMessageTest, MessagesPostedDuringAMessageComeAfterIt) {
+    Register();
+    HWND window = Create();
+    win32test::RunUntilIdle();
+    received.clear();
+    reaction = [](HWND w, UINT message, WPARAM, LPARAM) -> LRESULT {
+        if (message == WM_USER) {
+            PostMessageA(w, WM_USER + 1, 0, 0);
+            received.push_back(WM_USER + 100);  // marks the end of WM_USER's handling
+        }
+        return -2;
+    };
+    PostMessageA(window, WM_USER, 0, 0);
+    EXPECT_TRUE(received.empty()) << "posting does not deliver";
+    win32test::RunUntilIdle();
+    EXPECT_EQ(received, (std::vector<UINT>{WM_USER, WM_USER + 100, WM_USER + 1}));
+}
+
+TEST_F(WindowMessageTest, FirstPaintAndEraseComeBeforeAnyTimerMessage) {
+    Register();
+    HWND window = Create();
+    SetTimer(window, 7, 100, nullptr);
+    win32test::RunFor(250);
+    std::vector<UINT> order = Without(received, WM_CREATE);
+    ASSERT_GE(order.size(), 3u);
+    EXPECT_EQ(order[0], static_cast<UINT>(WM_PAINT));
+    EXPECT_EQ(order[1], static_cast<UINT>(WM_ERASEBKGND));
+    EXPECT_EQ(std::count(order.begin(), order.end(), WM_TIMER), 2) << "ticks at 100 and 200 ms";
+    EXPECT_EQ(std::count(order.begin(), order.end(), WM_PAINT), 1) << "a validated window is not painted again";
+}
+
+TEST_F(WindowMessageTest, InputAndPostedMessagesComeBeforePaintAndPaintBeforeTimer) {
+    Register();
+    HWND first = Create();
+    win32test::RunUntilIdle();
+    SetTimer(first, 1, 100, nullptr);
+    win32test::At(100, [&] {
+        // At the tick's time: a new window to paint, a posted message and a key, all waiting together.
+        Create(WS_POPUP | WS_VISIBLE, 10, 10);
+        PostMessageA(first, WM_USER, 0, 0);
+        win32test::KeyDown('A');
+        received.clear();
+    });
+    win32test::RunFor(100);
+    std::vector<UINT> order = Without(Without(received, WM_ERASEBKGND), WM_CHAR);
+    EXPECT_EQ(order, (std::vector<UINT>{WM_USER, WM_KEYDOWN, WM_PAINT, WM_TIMER}));
+}
+
+TEST_F(WindowMessageTest, ATimerHasAtMostOneMessagePending) {
+    Register();
+    HWND window = Create();
+    win32test::RunUntilIdle();
+    SetTimer(window, 3, 100, nullptr);
+    int ticks = 0;
+    reaction = [&](HWND, UINT message, WPARAM wParam, LPARAM) -> LRESULT {
+        if (message == WM_TIMER) {
+            EXPECT_EQ(wParam, 3u);
+            if (++ticks == 1) {
+                win32test::ElapseTime(1000);  // a tick that takes ten periods
+                MSG peeked;
+                EXPECT_TRUE(PeekMessageA(&peeked, nullptr, WM_TIMER, WM_TIMER, PM_NOREMOVE));
+            }
+        }
+        return -2;
+    };
+    win32test::RunFor(100);
+    EXPECT_EQ(win32test::Now(), 1100u);
+    EXPECT_EQ(ticks, 2) << "ten periods passed during the first tick, and they made one message, not ten";
+    win32test::RunFor(100);
+    EXPECT_EQ(ticks, 3);
+    EXPECT_TRUE(KillTimer(window, 3));
+    EXPECT_FALSE(KillTimer(window, 3));
+    win32test::RunFor(1000);
+    EXPECT_EQ(ticks, 3);
+}
+
+TEST_F(WindowMessageTest, TimersOfADestroyedWindowStop) {
+    Register();
+    HWND window = Create();
+    EXPECT_NE(SetTimer(window, 0, 100, nullptr), 0u) << "any non-zero value tells success";
+    DestroyWindow(window);
+    received.clear();
+    win32test::RunFor(500);
+    EXPECT_TRUE(received.empty());
+}
+
+struct PeekCase {
+    UINT queued;
+    UINT first, last;
+    bool found;
+};
+
+class PeekRangeTest : public WindowMessageTest, public ::testing::WithParamInterface<PeekCase> {};
+
+TEST_P(PeekRangeTest, NoRemoveFindsWhatTheRangeHoldsAndLeavesItQueued) {
+    const PeekCase& c = GetParam();
+    Register();
+    HWND window = Create();
+    win32test::RunUntilIdle();
+    PostMessageA(window, c.queued, 0, 0);
+    MSG message{};
+    EXPECT_EQ(PeekMessageA(&message, nullptr, c.first, c.last, PM_NOREMOVE) != 0, c.found);
+    if (c.found) EXPECT_EQ(message.message, c.queued);
+    EXPECT_EQ(PeekMessageA(&message, nullptr, c.first, c.last, PM_NOREMOVE) != 0, c.found) << "still there";
+    received.clear();
+    win32test::RunUntilIdle();
+    EXPECT_EQ(received, std::vector<UINT>{c.queued}) << "delivered once, afterwards";
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Ranges, PeekRangeTest,
+    ::testing::Values(PeekCase{WM_MOUSEMOVE, 0x0200, 0x0209, true}, PeekCase{WM_MBUTTONDBLCLK, 0x0200, 0x0209, true},
+                      PeekCase{WM_MOUSEWHEEL, 0x0200, 0x0209, false}, PeekCase{WM_KEYDOWN, 0x0100, 0x0108, true},
+                      PeekCase{WM_KEYLAST, 0x0100, 0x0108, true}, PeekCase{0x0109, 0x0100, 0x0108, false},
+                      PeekCase{WM_KEYDOWN, 0x0200, 0x0209, false}, PeekCase{WM_USER, 0, 0, true}));
+
+TEST_F(WindowMessageTest, PeekWithNoRemoveLeavesTimerAndPaintPending) {
+    Register();
+    HWND window = Create();
+    SetTimer(window, 1, 100, nullptr);
+    MSG message;
+    EXPECT_TRUE(PeekMessageA(&message, nullptr, WM_PAINT, WM_PAINT, PM_NOREMOVE));
+    EXPECT_FALSE(PeekMessageA(&message, nullptr, WM_TIMER, WM_TIMER, PM_NOREMOVE)) << "not due yet";
+    win32test::At(100, [] {});
+    win32test::RunFor(99);
+    EXPECT_TRUE(PeekMessageA(&message, nullptr, 0x0200, 0x0209, PM_NOREMOVE) == FALSE);
+}
+
+TEST_F(WindowMessageTest, CloseDestroysTheWindowAndQuitEndsTheLoopWithItsCode) {
+    Register();
+    reaction = [](HWND, UINT message, WPARAM, LPARAM) -> LRESULT {
+        if (message == WM_DESTROY) PostQuitMessage(7);
+        return -2;
+    };
+    HWND window = Create();
+    PostMessageA(window, WM_CLOSE, 0, 0);
+    MSG message;
+    while (GetMessageA(&message, nullptr, 0, 0)) DispatchMessageA(&message);
+    EXPECT_EQ(message.message, static_cast<UINT>(WM_QUIT));
+    EXPECT_EQ(message.wParam, 7u);
+    EXPECT_FALSE(IsWindow(window));
+    std::vector<UINT> tail(received.end() - 2, received.end());
+    EXPECT_EQ(tail, (std::vector<UINT>{WM_CLOSE, WM_DESTROY}));
+}
+
+TEST_F(WindowMessageTest, EraseFillsWithTheClassBrushUnlessTheWindowRefuses) {
+    win32test::SetDesktop([](int x, int y) { return RGB(x, y, 9); });
+    Register(static_cast<HBRUSH>(GetStockObject(WHITE_BRUSH)));
+    Create(WS_POPUP | WS_VISIBLE, 100, 50);
+    win32test::RunUntilIdle();
+    EXPECT_EQ(win32test::ScreenPixel(0, 0), RGB(255, 255, 255));
+    EXPECT_EQ(win32test::ScreenPixel(99, 49), RGB(255, 255, 255));
+    EXPECT_EQ(win32test::ScreenPixel(100, 49), RGB(100, 49, 9)) << "beyond the window, the desktop";
+
+    // A window that answers the erase itself keeps what lay beneath.
+    reaction = [](HWND, UINT message, WPARAM, LPARAM) -> LRESULT { return message == WM_ERASEBKGND ? 0 : -2; };
+    HWND second = CreateWindowExA(0, "Recording", "", WS_POPUP | WS_VISIBLE, 150, 0, 50, 50, nullptr, nullptr,
+                                  nullptr, nullptr);
+    win32test::RunUntilIdle();
+    EXPECT_EQ(win32test::ScreenPixel(160, 10), RGB(160, 10, 9));
+    DestroyWindow(second);
+}
+
+TEST_F(WindowMessageTest, StaleAndNullHandlesDoNothing) {
+    Register();
+    HWND window = Create();
+    DestroyWindow(window);
+    RECT rect{1, 2, 3, 4};
+    EXPECT_FALSE(GetClientRect(window, &rect));
+    EXPECT_FALSE(PostMessageA(window, WM_USER, 0, 0));
+    EXPECT_EQ(SetTimer(window, 1, 100, nullptr), 0u);
+    EXPECT_EQ(GetDC(window), nullptr);
+    EXPECT_FALSE(DestroyWindow(window));
+    EXPECT_EQ(DefWindowProcA(window, WM_CLOSE, 0, 0), 0);
+    EXPECT_EQ(DispatchMessageA(nullptr), 0);
+    EXPECT_EQ(SendMessageA(nullptr, WM_USER, 0, 0), 0);
+}
+
+TEST_F(WindowMessageTest, ScreenMetricsAndClientRectFollowTheScreen) {
+    win32test::Reset(1280, 720);
+    Register();
+    EXPECT_EQ(GetSystemMetrics(SM_CXSCREEN), 1280);
+    EXPECT_EQ(GetSystemMetrics(SM_CYSCREEN), 720);
+    HWND window = Create(WS_POPUP | WS_VISIBLE, 1280, 720);
+    RECT rect;
+    ASSERT_TRUE(GetClientRect(window, &rect));
+    EXPECT_EQ(rect.left, 0);
+    EXPECT_EQ(rect.top, 0);
+    EXPECT_EQ(rect.right, 1280);
+    EXPECT_EQ(rect.bottom, 720);
+}
+
+TEST_F(WindowMessageTest, KeysGoToTheFocusWindowAndMouseToTheWindowBeneath) {
+    Register();
+    HWND window = Create();
+    win32test::RunUntilIdle();
+    received.clear();
+    win32test::PressKey('Q');
+    win32test::MoveCursor(10, 20);
+    win32test::Click();
+    win32test::Wheel(120);
+    std::vector<UINT> expected{WM_KEYDOWN, WM_CHAR, WM_KEYUP, WM_SETCURSOR, WM_MOUSEMOVE, WM_SETCURSOR,
+                               WM_LBUTTONDOWN, WM_SETCURSOR, WM_LBUTTONUP, WM_MOUSEWHEEL};
+    MSG message;
+    std::vector<UINT> retrieved;
+    while (PeekMessageA(&message, nullptr, 0, 0, PM_REMOVE)) {
+        EXPECT_EQ(message.hwnd, window);
+        if (message.message == WM_MOUSEMOVE) EXPECT_EQ(message.lParam, MAKELPARAM(10, 20));
+        TranslateMessage(&message);
+        DispatchMessageA(&message);
+    }
+    EXPECT_EQ(received, expected);
+}
+
+}  // namespace
