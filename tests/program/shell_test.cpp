@@ -36,7 +36,18 @@ struct TailCase {
     Run run;
 };
 
-std::ostream& operator<<(std::ostream& out, const TailCase& c) { return out << '"' << c.tail << '"'; }
+// Shown with its tab escaped, so that test names stay on one readable line.
+std::ostream& operator<<(std::ostream& out, const TailCase& c) {
+    out << '"';
+    for (const char* p = c.tail; *p != '\0'; ++p) {
+        if (*p == '\t') {
+            out << "\\t";
+        } else {
+            out << *p;
+        }
+    }
+    return out << '"';
+}
 
 const TailCase tailCases[] = {
     {"/s", Run::Saver},
