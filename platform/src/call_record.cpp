@@ -17,6 +17,8 @@ std::vector<std::string>& Lines() {
 
 void AppendCallRecord(std::string line) { Lines().push_back(std::move(line)); }
 
+void AppendCallRecord(const char* name) { Lines().emplace_back(name); }
+
 }  // namespace platform
 
 namespace win32test {

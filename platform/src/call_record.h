@@ -10,6 +10,7 @@ namespace platform {
 inline bool callRecordingOn = false;
 inline bool CallRecordingOn() { return callRecordingOn; }
 void AppendCallRecord(std::string line);
+[[gnu::cold]] void AppendCallRecord(const char* name);
 
 // Adds a line for a Win32 function while recording is on; the line is built
 // only then, so that hot calls such as SetPixelV cost one test when it is off.
@@ -18,7 +19,7 @@ inline void RecordCall(MakeLine&& makeLine) {
     if (CallRecordingOn()) AppendCallRecord(makeLine());
 }
 inline void RecordCall(const char* name) {
-    if (CallRecordingOn()) AppendCallRecord(name);
+    if (__builtin_expect(CallRecordingOn(), false)) AppendCallRecord(name);
 }
 
 }  // namespace platform

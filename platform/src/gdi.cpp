@@ -12,28 +12,23 @@
 
 namespace platform {
 
-bool SurfaceOf(HDC dc, Surface& surface) {
-    Session& session = Current();
-    DeviceContext* context = session.deviceContexts.Find(dc);
-    if (!context) return false;
-    if (context->kind == DeviceContext::Kind::Memory) {
-        GdiObject* bitmap = session.gdiObjects.Find(context->bitmap);
-        if (!bitmap) return false;
-        surface.pixels = bitmap->pixels.data();
-        surface.stride = bitmap->width;
-        surface.originX = 0;
-        surface.originY = 0;
-        surface.clip = RECT{0, 0, bitmap->width, bitmap->height};
-        return true;
-    }
-    Display& display = session.display();
+namespace {
+
+Surface BitmapSurface(GdiObject& bitmap) {
+    Surface surface;
+    surface.pixels = bitmap.pixels.data();
+    surface.stride = bitmap.width;
+    surface.clip = RECT{0, 0, bitmap.width, bitmap.height};
+    return surface;
+}
+
+// A window's part of the screen, in the window's own coordinates; the whole
+// screen for no window.
+Surface WindowSurface(HWND handle) {
+    Display& display = Current().display();
     RECT area{0, 0, display.Width(), display.Height()};
-    if (context->window) {
-        Window* window = WindowFor(context->window);
-        if (!window) return false;
-        area = window->rect;
-    }
-    // The window's part of the screen, in the window's own coordinates.
+    if (Window* window = WindowFor(handle)) area = window->rect;
+    Surface surface;
     surface.pixels = display.Pixels();
     surface.stride = display.Width();
     surface.originX = area.left;
@@ -41,7 +36,15 @@ bool SurfaceOf(HDC dc, Surface& surface) {
     surface.clip = RECT{std::max<LONG>(0, -area.left), std::max<LONG>(0, -area.top),
                         std::min<LONG>(area.right, display.Width()) - area.left,
                         std::min<LONG>(area.bottom, display.Height()) - area.top};
-    return true;
+    return surface;
+}
+
+}  // namespace
+
+void DetachDeviceContexts(HWND window) {
+    Current().deviceContexts.ForEach([&](uintptr_t, DeviceContext& context) {
+        if (context.kind == DeviceContext::Kind::Window && context.window == window) context.surface = Surface{};
+    });
 }
 
 GdiObject* BrushFor(HBRUSH brush) {
@@ -90,6 +93,21 @@ bool ClipCopy(const Surface& destination, const Surface& source, int& x, int& y,
                     source.clip.bottom);
 }
 
+// Copies what lies inside both surfaces. Overlapping copies on one surface go
+// row by row in the safe direction.
+[[gnu::noinline]] void CopyRectangle(const Surface& destination, const Surface& source, int x, int y, int width,
+                                     int height, int sourceX, int sourceY) {
+    if (!ClipCopy(destination, source, x, y, width, height, sourceX, sourceY)) return;
+    uint32_t* to = destination.At(x, y);
+    const uint32_t* from = source.At(sourceX, sourceY);
+    bool upward = destination.pixels == source.pixels && to > from;
+    for (int row = 0; row < height; ++row) {
+        int r = upward ? height - 1 - row : row;
+        std::memmove(to + static_cast<ptrdiff_t>(r) * destination.stride,
+                     from + static_cast<ptrdiff_t>(r) * source.stride, sizeof(uint32_t) * width);
+    }
+}
+
 }  // namespace
 
 extern "C" {
@@ -100,6 +118,7 @@ HDC WINAPI GetDC(HWND window) {
     DeviceContext context;
     context.kind = DeviceContext::Kind::Window;
     context.window = window;
+    context.surface = WindowSurface(window);
     return NewDeviceContext(context);
 }
 
@@ -120,8 +139,10 @@ HDC WINAPI CreateCompatibleDC(HDC dc) {
     context.kind = DeviceContext::Kind::Memory;
     context.bitmap = session.defaultBitmap;
     context.brush = session.stockBrushes[WHITE_BRUSH];
+    GdiObject* defaultBitmap = session.gdiObjects.Find(session.defaultBitmap);
+    context.surface = BitmapSurface(*defaultBitmap);
     HDC memory = NewDeviceContext(context);
-    session.gdiObjects.Find(session.defaultBitmap)->selectedInto = memory;
+    defaultBitmap->selectedInto = memory;
     return memory;
 }
 
@@ -155,6 +176,7 @@ HGDIOBJ WINAPI SelectObject(HDC dc, HGDIOBJ object) {
     HGDIOBJ previous = context->bitmap;
     if (GdiObject* old = session.gdiObjects.Find(previous)) old->selectedInto = nullptr;
     context->bitmap = object;
+    context->surface = BitmapSurface(*selected);
     selected->selectedInto = dc;
     return previous;
 }
@@ -185,31 +207,24 @@ BOOL WINAPI BitBlt(HDC destinationDc, int x, int y, int width, int height, HDC s
                    DWORD rasterOperation) {
     RecordCall("BitBlt");
     if (rasterOperation != SRCCOPY) return FALSE;
-    Surface destination, source;
-    if (!SurfaceOf(destinationDc, destination) || !SurfaceOf(sourceDc, source)) return FALSE;
-    if (!ClipCopy(destination, source, x, y, width, height, sourceX, sourceY)) return TRUE;
-    uint32_t* to = destination.At(x, y);
-    const uint32_t* from = source.At(sourceX, sourceY);
-    if (width == 1 && height == 1) {
-        *to = *from;
+    const Surface* destination = SurfaceOf(destinationDc);
+    const Surface* source = SurfaceOf(sourceDc);
+    if (!destination || !source) return FALSE;
+    if (width == 1 && height == 1) {  // the saver's dots and strips, kept short
+        if (destination->Contains(x, y) && source->Contains(sourceX, sourceY))
+            *destination->At(x, y) = *source->At(sourceX, sourceY);
         return TRUE;
     }
-    // Overlapping copies on one surface go row by row in the safe direction.
-    bool upward = destination.pixels == source.pixels && to > from;
-    for (int row = 0; row < height; ++row) {
-        int r = upward ? height - 1 - row : row;
-        std::memmove(to + static_cast<ptrdiff_t>(r) * destination.stride,
-                     from + static_cast<ptrdiff_t>(r) * source.stride, sizeof(uint32_t) * width);
-    }
+    CopyRectangle(*destination, *source, x, y, width, height, sourceX, sourceY);
     return TRUE;
 }
 
 BOOL WINAPI SetPixelV(HDC dc, int x, int y, COLORREF colour) {
     RecordCall("SetPixelV");
-    Surface surface;
-    if (!SurfaceOf(dc, surface) || !surface.Contains(x, y)) return FALSE;
+    const Surface* surface = SurfaceOf(dc);
+    if (!surface || !surface->Contains(x, y)) return FALSE;
     // A palette-relative colour (0x02 in the top byte) shows as its own RGB value.
-    *surface.At(x, y) = colour & 0x00FFFFFF;
+    *surface->At(x, y) = colour & 0x00FFFFFF;
     return TRUE;
 }
 

@@ -25,9 +25,6 @@ struct Surface {
     }
 };
 
-// The surface of a device context; false for a handle that is none.
-bool SurfaceOf(HDC dc, Surface& surface);
-
 }  // namespace platform
 
 #endif

@@ -52,16 +52,19 @@ Session::Session(std::unique_ptr<Display> display) : display_(std::move(display)
 
 Session::~Session() = default;
 
-Session& Current() {
+Session& MakeDefaultSession() {
     auto& slot = SessionSlot();
     if (!slot) slot = std::make_unique<Session>(DefaultDisplay());
+    currentSession = slot.get();
     return *slot;
 }
 
 void ReplaceSession(std::unique_ptr<Display> display) {
     auto& slot = SessionSlot();
+    currentSession = nullptr;
     slot.reset();
     slot = std::make_unique<Session>(std::move(display));
+    currentSession = slot.get();
 }
 
 HCURSOR ArrowCursor() {

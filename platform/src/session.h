@@ -16,6 +16,7 @@
 #include <vector>
 
 #include "display.h"
+#include "gdi_surface.h"
 #include "handles.h"
 
 namespace platform {
@@ -85,6 +86,9 @@ struct DeviceContext {
     HWND window = nullptr;  // window DCs; null is the whole screen
     HGDIOBJ bitmap = nullptr;  // memory DCs
     HGDIOBJ brush = nullptr;
+    // Where it draws, kept up to date as bitmaps are selected, so that a
+    // drawing call finds its pixels with one lookup.
+    Surface surface;
 };
 
 class Session {
@@ -141,8 +145,11 @@ private:
 };
 
 // The session of this process: made on first use with a headless display,
-// replaced by the test API's Reset.
-Session& Current();
+// replaced by the test API's Reset. Every Win32 call starts here, so the
+// lookup is inline: one load and a test.
+inline Session* currentSession = nullptr;
+Session& MakeDefaultSession();
+inline Session& Current() { return currentSession ? *currentSession : MakeDefaultSession(); }
 void ReplaceSession(std::unique_ptr<Display> display);
 
 // The arrow that the platform shows until a program sets another cursor.
@@ -173,6 +180,14 @@ void RemoveTimersOf(HWND window);
 void MarkForPaint(Window& window);
 
 // ---- GDI internals
+// The surface of a device context; null for a handle that is none. Inline,
+// since each dot drawn looks up one or two.
+inline const Surface* SurfaceOf(HDC dc) {
+    DeviceContext* context = Current().deviceContexts.Find(dc);
+    return context ? &context->surface : nullptr;
+}
+// A window's device contexts draw nowhere once it is destroyed.
+void DetachDeviceContexts(HWND window);
 void FillScreenRect(const RECT& area, COLORREF colour);
 GdiObject* BrushFor(HBRUSH brush);
 

@@ -40,9 +40,9 @@ COLORREF ScreenPixel(int x, int y) {
 }
 
 COLORREF SurfacePixel(HDC dc, int x, int y) {
-    Surface surface;
-    if (!SurfaceOf(dc, surface) || !surface.Contains(x, y)) return kInvalidColour;
-    return *surface.At(x, y);
+    const Surface* surface = SurfaceOf(dc);
+    if (!surface || !surface->Contains(x, y)) return kInvalidColour;
+    return *surface->At(x, y);
 }
 
 uint32_t Now() { return Current().display().Now(); }

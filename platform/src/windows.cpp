@@ -241,6 +241,7 @@ BOOL WINAPI DestroyWindow(HWND handle) {
     }
     session.zOrder.erase(std::remove(session.zOrder.begin(), session.zOrder.end(), handle), session.zOrder.end());
     RemoveTimersOf(handle);
+    DetachDeviceContexts(handle);
     if (session.focusWindow && IsDescendant(session.focusWindow, handle)) session.focusWindow = nullptr;
     if (session.activeWindow == handle) {
         HWND next = window->owner && WindowFor(window->owner) ? window->owner : nullptr;

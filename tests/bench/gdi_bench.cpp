@@ -43,30 +43,43 @@ struct Canvas {
     }
 };
 
+// Dots walk either a 64 by 64 patch, which stays in the cache and so shows the
+// call's own cost (argument 0), or the whole screen in steps that land on a
+// new row every time, as a burst's dots do (argument 1).
+struct DotWalk {
+    explicit DotWalk(int64_t scattered) : limitX(scattered ? kWidth : 64), limitY(scattered ? kHeight : 64) {}
+    void Next() {  // no division: the walk must cost less than the call it feeds
+        x += 7;
+        if (x >= limitX) x -= limitX;
+        y += 3;
+        if (y >= limitY) y -= limitY;
+    }
+    unsigned limitX, limitY;
+    unsigned x = 0, y = 0;
+};
+
 void BM_SetPixelV(benchmark::State& state) {
     Canvas canvas;
-    unsigned x = 0, y = 0;
+    DotWalk walk(state.range(0));
     for (auto _ : state) {
-        SetPixelV(canvas.windowDc, static_cast<int>(x), static_cast<int>(y), 0x02123456);
-        x = (x + 7) % kWidth;
-        y = (y + 3) % kHeight;
+        SetPixelV(canvas.windowDc, static_cast<int>(walk.x), static_cast<int>(walk.y), 0x02123456);
+        walk.Next();
     }
     state.SetItemsProcessed(state.iterations());
 }
-BENCHMARK(BM_SetPixelV);
+BENCHMARK(BM_SetPixelV)->ArgName("scattered")->Arg(0)->Arg(1);
 
 void BM_BitBlt1x1FromMemory(benchmark::State& state) {
     Canvas canvas;
-    unsigned x = 0, y = 0;
+    DotWalk walk(state.range(0));
     for (auto _ : state) {
-        BitBlt(canvas.windowDc, static_cast<int>(x), static_cast<int>(y), 1, 1, canvas.memoryDc, static_cast<int>(x),
-               static_cast<int>(y), SRCCOPY);
-        x = (x + 7) % kWidth;
-        y = (y + 3) % kHeight;
+        int x = static_cast<int>(walk.x), y = static_cast<int>(walk.y);
+        BitBlt(canvas.windowDc, x, y, 1, 1, canvas.memoryDc, x, y, SRCCOPY);
+        walk.Next();
     }
     state.SetItemsProcessed(state.iterations());
 }
-BENCHMARK(BM_BitBlt1x1FromMemory);
+BENCHMARK(BM_BitBlt1x1FromMemory)->ArgName("scattered")->Arg(0)->Arg(1);
 
 void BM_BitBltFullScreen(benchmark::State& state) {
     Canvas canvas;
