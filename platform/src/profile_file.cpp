@@ -57,7 +57,6 @@ bool CanStore(std::string_view section, std::string_view key, std::string_view v
 
 }  // namespace
 
-bool IsCp932LeadByte(unsigned char byte) { return (byte >= 0x81 && byte <= 0x9F) || (byte >= 0xE0 && byte <= 0xFC); }
 
 ProfileLine ProfileLineAt(std::string_view text, std::size_t offset) {
     ProfileLine line;

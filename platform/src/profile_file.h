@@ -34,9 +34,9 @@
 #include <string>
 #include <string_view>
 
-namespace platform {
+#include "text_encoding.h"
 
-bool IsCp932LeadByte(unsigned char byte);
+namespace platform {
 
 enum class ProfileLineKind { Blank, Comment, Section, Key, Other };
 

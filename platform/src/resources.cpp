@@ -204,7 +204,9 @@ int WINAPI LoadStringA(HINSTANCE instance, UINT id, LPSTR buffer, int size) {
 }
 
 HICON WINAPI LoadIconA(HINSTANCE instance, LPCSTR name) {
-    platform::RecordCall("LoadIconA");
+    platform::RecordCall([&] {
+        return IS_INTRESOURCE(name) ? "LoadIconA(" + std::to_string(LOWORD(name)) + ")" : std::string("LoadIconA(name)");
+    });
     if (!platform::IsProgramInstance(instance) || !IS_INTRESOURCE(name)) return nullptr;
     return platform::Resources().LoadIcon(LOWORD(name));
 }

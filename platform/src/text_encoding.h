@@ -18,9 +18,10 @@ std::string Cp932ToUtf8(std::string_view bytes);
 std::string Utf8ToCp932(std::string_view utf8);
 
 // True for a byte that starts a double-byte character of code page 932
-// (0x81-0x9F, 0xE0-0xFC). The profile file reader declares it too and
-// defines it, in profile_file.cpp.
-bool IsCp932LeadByte(unsigned char byte);
+// (0x81-0x9F, 0xE0-0xFC).
+constexpr bool IsCp932LeadByte(unsigned char byte) {
+    return (byte >= 0x81 && byte <= 0x9F) || (byte >= 0xE0 && byte <= 0xFC);
+}
 
 // The length of the longest prefix of ANSI text that fits in at most
 // `limit` bytes without splitting a double-byte character.

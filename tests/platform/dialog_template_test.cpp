@@ -8,8 +8,8 @@
 #include <string>
 #include <vector>
 
-#include "../../platform/src/dialog_template.h"
-#include "../../platform/src/resource_file.h"
+#include "dialog_template.h"
+#include "resource_file.h"
 
 namespace {
 

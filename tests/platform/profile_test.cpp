@@ -4,7 +4,7 @@
 #include <win32_test.h>
 #include <windows.h>
 
-#include "../../platform/src/profile_file.h"
+#include "profile_file.h"
 
 #include <sys/resource.h>
 #include <sys/stat.h>

@@ -12,8 +12,8 @@
 #include <string>
 #include <vector>
 
-#include "../../platform/src/resource_file.h"
-#include "../../platform/src/resources.h"
+#include "resource_file.h"
+#include "resources.h"
 
 namespace {
 
