@@ -29,10 +29,14 @@ SETTLE = 0.3  # lets the saver take each pointer move as a message of its own
 
 
 class SaverRunTests(winehost.WineTestCase):
+    saver_failed_to_start = None
+
     def start_saver(self):
         """Parks the pointer, starts the saver and waits until its window is
         up and painted under the pointer (covering all of the desktop is
         the business of one test alone)."""
+        if self.saver_failed_to_start:
+            self.fail(f"the saver did not start before: {self.saver_failed_to_start}")
         self.session.move_pointer(*PARK)
         saver = self.session.start(self.scr, "/s", timeout=10)
         try:
@@ -42,7 +46,8 @@ class SaverRunTests(winehost.WineTestCase):
                                           "the saver window to be painted black")
             time.sleep(SETTLE)  # the first WM_MOUSEMOVE, posted as the window appears
             self.assertTrue(saver.running(), "the saver ended on its own")
-        except BaseException:
+        except BaseException as error:
+            type(self).saver_failed_to_start = str(error) or type(error).__name__
             saver.__exit__(*sys.exc_info())
             raise
         return saver

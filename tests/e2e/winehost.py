@@ -4,22 +4,31 @@ The pieces, smallest first:
 
 * ``poll``: every wait is a poll against a deadline.
 * ``Xvfb``: a private X server on a display number it picks itself
-  (``-displayfd``), so parallel tests never collide.
+  (``-displayfd``), so parallel tests never collide. It runs with
+  ``-noreset``: otherwise it resets whenever its last client leaves, and
+  each xdotool call would put the pointer back in the middle of the screen.
 * ``Screenshot``: the X screen read with ``xwd -root`` and parsed here
   (ZPixmap, 24/32 bits per pixel), saved as PNG for people to look at.
+  xwd leaves the pointer out; ``cursor_opaque_pixels`` reads the pointer
+  image from the X server instead (XFixes, through ctypes).
 * ``WinePrefix``: a Wine prefix made once with ``wineboot -i``; each test
   works in its own clone of it (system binaries hard-linked, everything Wine
-  writes copied), so each clone has its own wineserver and tests sharing the
-  one made prefix run in parallel without locks.
-* ``Session``: an X server plus a prefix clone plus that clone's wineserver,
-  with the Wine virtual desktop on it; starts ``kestrova.scr``, injects X
-  input with xdotool and takes screenshots of the desktop.
+  writes copied), so each clone has its own wineserver and the tests run in
+  parallel without locks.
+* ``Session``: an X server, a prefix clone, that clone's wineserver and the
+  Wine virtual desktop (hosted by ``explorer /desktop`` before any program
+  starts, so the pointer can be placed on it first); starts ``kestrova.scr``,
+  injects X input with xdotool and takes screenshots of the desktop.
 
 Wine always runs with LANG=ja_JP.UTF-8 (ANSI code page 932), and a session
-kills any wineserver of its prefix first, because a running wineserver keeps
+ends any wineserver of its prefix first, because a running wineserver keeps
 the locale it was started with.
+
+Run as a program: ``make-prefix DIR`` (the one-time prefix of a test run) and
+``run-saver`` (what scripts/run-saver does without a display).
 """
 
+import argparse
 import atexit
 import contextlib
 import ctypes
@@ -181,6 +190,13 @@ def parse_xwd(data):
 # X server
 
 
+def _end_with_parent():
+    # Should this harness be killed outright, the X server goes with it, and
+    # the Wine programs on it lose their display and end too.
+    PR_SET_PDEATHSIG = 1
+    ctypes.CDLL(None).prctl(PR_SET_PDEATHSIG, signal.SIGTERM)
+
+
 class Xvfb:
     """A private X server; a context manager."""
 
@@ -201,7 +217,7 @@ class Xvfb:
              # leaves, which puts the pointer back in the middle of the screen.
              "-noreset"],
             pass_fds=(write_end,), stdout=subprocess.DEVNULL, stderr=self._log,
-            start_new_session=True)
+            start_new_session=True, preexec_fn=_end_with_parent)
         os.close(write_end)
         try:
             number = self._read_display_number(read_end)
@@ -343,8 +359,9 @@ class WinePrefix:
     def env(self, base=None):
         return dict(base or os.environ, WINEPREFIX=self.path, **WINE_ENV)
 
-    def create(self, base_env=None):
-        """Makes the prefix (about 15 s), with the virtual desktop configured."""
+    def create(self, base_env=None, desktop=True):
+        """Makes the prefix (about 15 s), by default with every program
+        running in the virtual desktop."""
         if os.path.exists(self.path):
             shutil.rmtree(self.path)
         os.makedirs(os.path.dirname(self.path), exist_ok=True)
@@ -352,18 +369,20 @@ class WinePrefix:
         log(f"creating Wine prefix {self.path}")
         _run_logged(["wineboot", "-i"], env, timeout=180)
         _run_logged(["wineserver", "-w"], env, timeout=60)
-        self.configure_desktop(base_env=base_env)
+        self.configure_desktop(DESKTOP_SIZE if desktop else None, base_env=base_env)
 
     def configure_desktop(self, size=DESKTOP_SIZE, background=DESKTOP_BACKGROUND, base_env=None):
-        """Sets the virtual desktop that every program of the prefix runs in,
-        and the desktop's colour; takes effect from the next wineserver on."""
+        """Sets the desktop's colour and the size of the virtual desktop that
+        every program of the prefix runs in (with size None, none: programs
+        run on the whole X screen); takes effect from the next wineserver on."""
         self.stop_server(base_env)
-        width, height = size
-        self.import_registry({
-            r"HKEY_CURRENT_USER\Software\Wine\Explorer": {"Desktop": "Default"},
-            r"HKEY_CURRENT_USER\Software\Wine\Explorer\Desktops": {"Default": f"{width}x{height}"},
-            r"HKEY_CURRENT_USER\Control Panel\Colors": {"Background": " ".join(map(str, background))},
-        }, base_env)
+        keys = {r"HKEY_CURRENT_USER\Control Panel\Colors":
+                {"Background": " ".join(map(str, background))}}
+        if size:
+            width, height = size
+            keys[r"HKEY_CURRENT_USER\Software\Wine\Explorer"] = {"Desktop": "Default"}
+            keys[r"HKEY_CURRENT_USER\Software\Wine\Explorer\Desktops"] = {"Default": f"{width}x{height}"}
+        self.import_registry(keys, base_env)
         _run_logged(["wineserver", "-w"], self.env(base_env), timeout=60)
 
     def import_registry(self, keys, base_env=None):
@@ -479,11 +498,12 @@ class Session:
     """An X server, a private clone of the prefix, its wineserver (locale
     ja_JP.UTF-8) and the Wine virtual desktop; a context manager."""
 
-    def __init__(self, prefix, workdir, name="session", clone=True):
+    def __init__(self, prefix, workdir, name="session", clone=True, desktop_size=DESKTOP_SIZE):
         self.workdir = os.path.abspath(workdir)
         self.name = name
         self._source_prefix = prefix
         self._clone = clone
+        self._desktop_size = desktop_size
         self.prefix = None
         self.xvfb = Xvfb()
         self.env = None
@@ -527,9 +547,12 @@ class Session:
         subprocess.run(["wineserver", "-p60"], env=self.env, stdin=subprocess.DEVNULL,
                        stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL, timeout=30,
                        check=True)
-        # The desktop named in the registry, hosted by its own process.
+        # The default desktop, made virtual here whatever the registry says
+        # and hosted by a process of its own; programs started later join it.
+        width, height = self._desktop_size
         self._desktop_host = subprocess.Popen(
-            ["wine", "explorer", "/desktop=Default"], env=self.env, stdin=subprocess.DEVNULL,
+            ["wine", "explorer", f"/desktop=Default,{width}x{height}"], env=self.env,
+            stdin=subprocess.DEVNULL,
             stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL, start_new_session=True)
         self._server_up = True
         desktop = poll(self._find_desktop, 30, "the Wine virtual desktop window")
@@ -724,18 +747,55 @@ def _install_sigterm_handler():
 _install_sigterm_handler()
 
 
+def run_saver(scr, prefix, seconds, screenshot_path):
+    """Lets the saver run on a private X server, saves a screenshot of the
+    desktop, then ends the saver with a key press (or kills it)."""
+    with Session(prefix, os.path.dirname(screenshot_path), "run-saver", clone=False) as session:
+        _, _, width, height = session.desktop
+        session.move_pointer(width // 2, height // 2)
+        with session.start(scr, "/s", timeout=seconds + 30) as saver:
+            poll(lambda: session.visible_program_windows(scr) or not saver.running(), 20,
+                 "the saver's window")
+            deadline = time.monotonic() + seconds
+            while saver.running() and time.monotonic() < deadline:
+                time.sleep(0.1)
+            if not saver.running():
+                log(f"the saver ended by itself with exit code {saver.wait()}")
+                return 1
+            session.desktop_screenshot().save_png(screenshot_path)
+            print(screenshot_path, flush=True)
+            session.key("space")
+            try:
+                log(f"the saver ended with exit code {saver.wait(5)} on a key press")
+            except TimeoutError:
+                log("the saver did not end on a key press; killing it")
+    return 0
+
+
 def main(argv):
-    """``winehost.py make-prefix DIR``: the one-time prefix for a test run."""
-    if len(argv) == 3 and argv[1] == "make-prefix":
-        prefix = WinePrefix(argv[2])
+    parser = argparse.ArgumentParser(description=__doc__.split("\n\n")[0])
+    commands = parser.add_subparsers(dest="command", required=True)
+    make = commands.add_parser("make-prefix", help="make a Wine prefix (about 15 s)")
+    make.add_argument("prefix")
+    make.add_argument("--no-desktop", action="store_true",
+                      help="programs run on the whole screen, not in a virtual desktop")
+    run = commands.add_parser("run-saver", help="run the saver on a private X server")
+    run.add_argument("--scr", required=True)
+    run.add_argument("--prefix", required=True)
+    run.add_argument("--seconds", type=float, default=5)
+    run.add_argument("--screenshot", required=True)
+    args = parser.parse_args(argv[1:])
+
+    prefix = WinePrefix(args.prefix)
+    if args.command == "make-prefix":
         started = time.monotonic()
         # wineboot shows no window, yet Wine wants a display: a private one.
         with Xvfb() as xvfb:
-            prefix.create(xvfb.env())
+            prefix.create(xvfb.env(), desktop=not args.no_desktop)
         log(f"prefix ready in {time.monotonic() - started:.1f} s")
         return 0
-    print(f"usage: {argv[0]} make-prefix DIR", file=sys.stderr)
-    return 2
+    return run_saver(os.path.abspath(args.scr), prefix, args.seconds,
+                     os.path.abspath(args.screenshot))
 
 
 if __name__ == "__main__":
