@@ -489,6 +489,9 @@ class ProgramRun:
     def __exit__(self, kind, value, tb):
         if kind is not None and not issubclass(kind, KeyboardInterrupt):
             self.session.save_failure_screenshot()
+            output = self.output().strip()
+            if output:
+                log(f"output of {' '.join(self.args)}:\n{output[-2000:]}")
         self.kill()
         self._output.close()
         return False
@@ -594,10 +597,6 @@ class Session:
         if not self._server_up:
             self.start_server()
         return ProgramRun(self, [exe, *args], timeout)
-
-    def run(self, exe, *args, timeout=20):
-        with self.start(exe, *args, timeout=timeout) as program:
-            return program.wait()
 
     def run_watching_desktop(self, exe, *args, timeout=20):
         """Runs a program to its end while watching the desktop; returns the
