@@ -311,6 +311,9 @@ LRESULT WINAPI SendMessageA(HWND handle, UINT message, WPARAM wParam, LPARAM lPa
     return window ? CallWindow(*window, message, wParam, lParam) : 0;
 }
 
+// The default handling that programs rely on: closing destroys, painting
+// erases with the class brush and validates, and the window keeps a text.
+// Everything else is inert.
 LRESULT WINAPI DefWindowProcA(HWND handle, UINT message, WPARAM wParam, LPARAM lParam) {
     RecordCall([&] {
         char line[40];
@@ -341,17 +344,8 @@ LRESULT WINAPI DefWindowProcA(HWND handle, UINT message, WPARAM wParam, LPARAM l
             FillScreenRect(window->rect, brush->colour);
             return 1;
         }
-        case WM_SETCURSOR:
-            if (LOWORD(lParam) == 1 /* HTCLIENT */) {
-                SetCursor(window->windowClass.cursor);
-                return TRUE;
-            }
-            return FALSE;
         case WM_NCACTIVATE:
-            return TRUE;
-        case WM_SYSCOMMAND:
-            if ((wParam & 0xFFF0) == SC_CLOSE) SendMessageA(handle, WM_CLOSE, 0, 0);
-            return 0;
+            return TRUE;  // the change of state goes ahead
         case WM_SETTEXT:
             window->text = lParam ? reinterpret_cast<const char*>(lParam) : "";
             return TRUE;
