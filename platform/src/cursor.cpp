@@ -11,7 +11,6 @@ using namespace platform;
 
 namespace platform {
 
-// The platform holds the cursor inside the screen.
 POINT ClampToScreen(int x, int y) {
     Display& display = Current().display();
     return POINT{std::clamp(x, 0, display.Width() - 1), std::clamp(y, 0, display.Height() - 1)};

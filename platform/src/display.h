@@ -23,7 +23,6 @@ public:
     int Height() const { return height_; }
     uint32_t* Pixels() { return pixels_.data(); }
     const uint32_t* Pixels() const { return pixels_.data(); }
-    const std::vector<uint32_t>& Desktop() const { return desktop_; }
 
     // A new desktop picture, shown at once.
     void SetDesktop(std::vector<uint32_t> picture);

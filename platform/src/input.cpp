@@ -5,10 +5,6 @@
 
 #include "session.h"
 
-namespace platform {
-POINT ClampToScreen(int x, int y);
-}
-
 using namespace platform;
 
 namespace {
@@ -26,17 +22,22 @@ LPARAM KeyData(UINT key, bool up, bool alt) {
     return static_cast<LPARAM>(data);
 }
 
+// The focus window, or the active window when none has the focus.
+HWND KeyboardTarget() {
+    Session& session = Current();
+    return session.focusWindow ? session.focusWindow : session.activeWindow;
+}
+
 // With no focus window, the active window gets the keys as system keys.
 void QueueKey(UINT key, bool up) {
     Session& session = Current();
-    HWND target = session.focusWindow ? session.focusWindow : session.activeWindow;
+    HWND target = KeyboardTarget();
     bool alt = session.keysDown[VK_MENU] || key == VK_MENU;
     bool system = alt || !session.focusWindow;
     if (!target || !AcceptsInput(target)) return;
     UINT message = up ? (system ? WM_SYSKEYUP : WM_KEYUP) : (system ? WM_SYSKEYDOWN : WM_KEYDOWN);
     PostToQueue(session.input, target, message, key, KeyData(key, up, alt));
 }
-
 
 constexpr UINT kButtonMessages[3][3] = {
     {WM_LBUTTONDOWN, WM_LBUTTONUP, WM_LBUTTONDBLCLK},
@@ -120,7 +121,7 @@ void DoubleClick(Button button) {
 // The wheel turns for the window with the focus.
 void Wheel(int delta) {
     Session& session = Current();
-    HWND target = session.focusWindow ? session.focusWindow : session.activeWindow;
+    HWND target = KeyboardTarget();
     if (!target || !AcceptsInput(target)) return;
     WPARAM wParam = (static_cast<WPARAM>(static_cast<WORD>(delta)) << 16) | HeldFlags();
     PostToQueue(session.input, target, WM_MOUSEWHEEL, wParam, MAKELPARAM(session.cursor.x, session.cursor.y));

@@ -115,6 +115,15 @@ bool RetrieveMessage(MSG& message, const MessageFilter& filter, bool remove) {
     return false;
 }
 
+bool NextEventTime(uint32_t& next) {
+    Session& session = Current();
+    bool pending = !session.timedActions.empty();
+    if (pending) next = session.timedActions.begin()->first;
+    for (const auto& timer : session.timers)
+        if (!pending || timer.due < next) next = timer.due, pending = true;
+    return pending;
+}
+
 bool AdvanceWhileIdle() {
     Session& session = Current();
     if (!session.idleActions.empty()) {
@@ -123,18 +132,8 @@ bool AdvanceWhileIdle() {
         action();
         return true;
     }
-    bool haveNext = false;
     uint32_t next = 0;
-    for (const auto& timer : session.timers) {
-        if (!haveNext || timer.due < next) next = timer.due;
-        haveNext = true;
-    }
-    if (!session.timedActions.empty()) {
-        uint32_t action = session.timedActions.begin()->first;
-        if (!haveNext || action < next) next = action;
-        haveNext = true;
-    }
-    if (!haveNext) {
+    if (!NextEventTime(next)) {
         if (!session.display().InputMayArrive()) return false;
         session.display().WaitUntil(session.display().Now() + 1000);
         return true;

@@ -134,8 +134,6 @@ public:
     HCURSOR currentCursor = nullptr;
     std::array<bool, 256> keysDown{};  // as the devices are now
     std::array<bool, 256> keysDownForMessages{};  // as of the last key message retrieved
-    uint32_t lastClickTime = 0;
-    UINT lastClickMessage = 0;
 
     // ---- Dialogs (kept by the dialog manager)
     std::shared_ptr<void> dialogState;
@@ -154,6 +152,8 @@ void ReplaceSession(std::unique_ptr<Display> display);
 
 // The arrow that the platform shows until a program sets another cursor.
 HCURSOR ArrowCursor();
+// The platform holds the cursor inside the screen.
+POINT ClampToScreen(int x, int y);
 
 // ---- Window internals for the rest of the platform
 Window* WindowFor(HWND handle);
@@ -169,6 +169,9 @@ void PostToQueue(std::deque<MSG>& queue, HWND window, UINT message, WPARAM wPara
 // Takes the next message that the filter accepts, in the order of the
 // platform: posted, input, quit, paint, timer. Returns false when none waits.
 bool RetrieveMessage(MSG& message, const MessageFilter& filter, bool remove);
+// When the next timer falls due or the next scheduled action runs; false
+// when neither is pending.
+bool NextEventTime(uint32_t& next);
 // Moves the loop on when nothing is ready: runs an idle action, or lets the
 // clock reach the next timer or scheduled action. Returns false when
 // nothing can ever happen again.

@@ -3,12 +3,8 @@
 
 #include <utility>
 
-#include "gdi_surface.h"
+#include "resources.h"
 #include "session.h"
-
-namespace platform {
-void ResetResources();
-}  // namespace platform
 
 using namespace platform;
 
@@ -80,13 +76,9 @@ bool RunFor(uint32_t milliseconds) {
     uint32_t end = session.display().Now() + milliseconds;
     for (;;) {
         if (!DispatchReady()) return false;
+        uint32_t next = 0;
         if (session.idleActions.empty()) {
-            // The next thing that can happen: a timer or a scheduled action.
-            bool pending = !session.timedActions.empty();
-            uint32_t next = pending ? session.timedActions.begin()->first : end;
-            for (const auto& timer : session.timers)
-                if (!pending || timer.due < next) next = timer.due, pending = true;
-            if (!pending || next > end) {
+            if (!NextEventTime(next) || next > end) {
                 session.display().WaitUntil(end);
                 return DispatchReady();
             }
