@@ -283,7 +283,7 @@ INT_PTR RunDialog(HWND dialog, HWND owner) {
     INT_PTR result = DialogOf(dialog) ? DialogOf(dialog)->result : 0;
     DestroyWindow(dialog);
     if ((ownerWindow = WindowFor(owner))) {
-        ownerWindow->enabled = ownerWasEnabled || ownerWindow->enabled;
+        if (ownerWasEnabled) ownerWindow->enabled = true;
         Current().activeWindow = owner;
         Current().focusWindow = owner;
     }

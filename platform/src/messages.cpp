@@ -251,27 +251,19 @@ UINT_PTR WINAPI SetTimer(HWND window, UINT_PTR timerId, UINT elapse, TIMERPROC t
     // The platform's bounds for the interval.
     elapse = std::clamp<UINT>(elapse, 10, 0x7FFFFFFF);
     if (!window) {
-        // Thread timers get identifiers of their own.
-        UINT_PTR id = 1;
-        for (bool taken = true; taken;) {
-            taken = false;
-            for (const auto& t : session.timers)
-                if (!t.window && t.id == id) taken = true, ++id;
-        }
-        timerId = id;
+        // A thread timer gets an identifier of its own, above those in use.
+        UINT_PTR highest = 0;
+        for (const auto& t : session.timers)
+            if (!t.window) highest = std::max(highest, t.id);
+        timerId = highest + 1;
     }
-    uint32_t due = session.display().Now() + elapse;
-    for (auto& timer : session.timers) {
-        if (timer.window == window && timer.id == timerId) {
-            timer.interval = elapse;
-            timer.procedure = timerProc;
-            timer.due = due;
-            return window ? (timerId ? timerId : 1) : timerId;
-        }
-    }
-    session.timers.push_back(Timer{window, timerId, elapse, timerProc, due});
+    Timer timer{window, timerId, elapse, timerProc, session.display().Now() + elapse};
+    auto existing = std::find_if(session.timers.begin(), session.timers.end(),
+                                 [&](const Timer& t) { return t.window == window && t.id == timerId; });
+    if (existing != session.timers.end()) *existing = timer;  // replaced, and its period starts again
+    else session.timers.push_back(timer);
     // For a window, any non-zero value tells success; the timer is named by timerId.
-    return window ? (timerId ? timerId : 1) : timerId;
+    return window && timerId == 0 ? 1 : timerId;
 }
 
 BOOL WINAPI KillTimer(HWND window, UINT_PTR timerId) {

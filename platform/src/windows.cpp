@@ -69,10 +69,7 @@ std::string ClassNameForRecord(const char* name) {
 
 }  // namespace
 
-Window* WindowFor(HWND handle) {
-    Window* window = Current().FindWindow(handle);
-    return window;
-}
+Window* WindowFor(HWND handle) { return Current().FindWindow(handle); }
 
 LRESULT CallWindow(Window& window, UINT message, WPARAM wParam, LPARAM lParam) {
     WNDPROC procedure = window.procedure;
