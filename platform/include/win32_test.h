@@ -71,6 +71,19 @@ void WhenIdle(std::function<void()> action);
 // nothing is retrieved, dispatched or run meanwhile.
 void ElapseTime(uint32_t milliseconds);
 
+// Virtual time that calls take, in nanoseconds per call, so that a long
+// drawing loop moves the clock as it would on a real display. All zero
+// after Reset. Actions scheduled with At whose time has come run when a
+// PeekMessageA or a waiting loop finds them due.
+struct CallCosts {
+    uint32_t setPixelV = 0;
+    uint32_t bitBlt = 0;
+    uint32_t peekMessage = 0;
+};
+// As measured under Wine on these machines.
+constexpr CallCosts kWineCallCosts{400, 1500, 65000};
+void SetCallCosts(const CallCosts& costs);
+
 // Retrieves and dispatches every message that is ready now, without moving
 // the clock. Returns false when WM_QUIT was retrieved (it is consumed).
 bool RunUntilIdle();
@@ -89,6 +102,12 @@ int QuitCode();
 void RecordCalls(bool on);
 std::vector<std::string> Calls();
 void ClearCalls();
+// The record without copying it: its length, the position of the first
+// line equal to the given one at or after a position (or -1), and how often
+// a line occurs.
+size_t CallCount();
+int FindCall(const std::string& line, size_t from = 0);
+size_t CountCalls(const std::string& line);
 
 // ---- Windows --------------------------------------------------------------
 

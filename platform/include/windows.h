@@ -253,6 +253,15 @@ typedef struct tagCREATESTRUCTA {
 #define PM_REMOVE 0x0001
 
 /* GDI. */
+typedef struct tagPAINTSTRUCT {
+    HDC hdc;
+    BOOL fErase;
+    RECT rcPaint;
+    BOOL fRestore;
+    BOOL fIncUpdate;
+    BYTE rgbReserved[32];
+} PAINTSTRUCT, *LPPAINTSTRUCT;
+
 #define SRCCOPY (DWORD)0x00CC0020
 #define WHITE_BRUSH 0
 #define LTGRAY_BRUSH 1
@@ -304,6 +313,8 @@ HCURSOR WINAPI SetCursor(HCURSOR cursor);
 
 /* GDI. */
 HDC WINAPI GetDC(HWND window);
+HDC WINAPI BeginPaint(HWND window, LPPAINTSTRUCT paint);
+BOOL WINAPI EndPaint(HWND window, const PAINTSTRUCT* paint);
 int WINAPI ReleaseDC(HWND window, HDC dc);
 HDC WINAPI CreateCompatibleDC(HDC dc);
 HBITMAP WINAPI CreateCompatibleBitmap(HDC dc, int width, int height);

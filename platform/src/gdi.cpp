@@ -206,6 +206,7 @@ BOOL WINAPI DeleteDC(HDC dc) {
 BOOL WINAPI BitBlt(HDC destinationDc, int x, int y, int width, int height, HDC sourceDc, int sourceX, int sourceY,
                    DWORD rasterOperation) {
     RecordCall("BitBlt");
+    if (uint32_t cost = Current().bitBltCost) ChargeTime(cost);
     if (rasterOperation != SRCCOPY) return FALSE;
     const Surface* destination = SurfaceOf(destinationDc);
     const Surface* source = SurfaceOf(sourceDc);
@@ -221,6 +222,7 @@ BOOL WINAPI BitBlt(HDC destinationDc, int x, int y, int width, int height, HDC s
 
 BOOL WINAPI SetPixelV(HDC dc, int x, int y, COLORREF colour) {
     RecordCall("SetPixelV");
+    if (uint32_t cost = Current().setPixelCost) ChargeTime(cost);
     const Surface* surface = SurfaceOf(dc);
     if (!surface || !surface->Contains(x, y)) return FALSE;
     // A palette-relative colour (0x02 in the top byte) shows as its own RGB value.

@@ -192,6 +192,10 @@ BOOL WINAPI PeekMessageA(LPMSG message, HWND window, UINT filterMin, UINT filter
         std::snprintf(line, sizeof line, "PeekMessageA(0x%04X,0x%04X,%u)", filterMin, filterMax, removeFlags);
         return std::string(line);
     });
+    Session& session = Current();
+    if (session.peekCost) ChargeTime(session.peekCost);
+    // A long computation that polls the queue meets what was due meanwhile.
+    RunDueActions();
     MSG found{};
     if (!RetrieveMessage(found, MessageFilter{window, filterMin, filterMax}, (removeFlags & PM_REMOVE) != 0))
         return FALSE;

@@ -67,6 +67,16 @@ void ReplaceSession(std::unique_ptr<Display> display) {
     currentSession = slot.get();
 }
 
+void ChargeTime(uint32_t nanoseconds) {
+    Session& session = Current();
+    uint64_t total = static_cast<uint64_t>(session.elapsedNanoseconds) + nanoseconds;
+    session.elapsedNanoseconds = static_cast<uint32_t>(total % 1000000);
+    if (uint32_t milliseconds = static_cast<uint32_t>(total / 1000000)) {
+        Display& display = session.display();
+        display.WaitUntil(display.Now() + milliseconds);
+    }
+}
+
 HCURSOR ArrowCursor() {
     static int arrow;
     return reinterpret_cast<HCURSOR>(&arrow);

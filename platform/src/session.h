@@ -138,6 +138,12 @@ public:
     // ---- Dialogs (kept by the dialog manager)
     std::shared_ptr<void> dialogState;
 
+    // ---- Virtual time that calls take, in nanoseconds (zero unless a test sets it)
+    uint32_t setPixelCost = 0;
+    uint32_t bitBltCost = 0;
+    uint32_t peekCost = 0;
+    uint32_t elapsedNanoseconds = 0;  // below one millisecond, not yet on the clock
+
 private:
     std::unique_ptr<Display> display_;
 };
@@ -181,6 +187,10 @@ bool AdvanceWhileIdle();
 BOOL WaitForMessage(MSG& message, const MessageFilter& filter);
 void RemoveTimersOf(HWND window);
 void MarkForPaint(Window& window);
+
+// Moves the clock on by the time a call takes; whole milliseconds reach the
+// display's clock, the rest is kept for the next call.
+void ChargeTime(uint32_t nanoseconds);
 
 // ---- GDI internals
 // The surface of a device context; null for a handle that is none. Inline,

@@ -52,6 +52,13 @@ void ElapseTime(uint32_t milliseconds) {
     display.WaitUntil(display.Now() + milliseconds);
 }
 
+void SetCallCosts(const CallCosts& costs) {
+    Session& session = Current();
+    session.setPixelCost = costs.setPixelV;
+    session.bitBltCost = costs.bitBlt;
+    session.peekCost = costs.peekMessage;
+}
+
 void WhenIdle(std::function<void()> action) { Current().idleActions.push_back(std::move(action)); }
 
 namespace {

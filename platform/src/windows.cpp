@@ -323,18 +323,12 @@ LRESULT WINAPI DefWindowProcA(HWND handle, UINT message, WPARAM wParam, LPARAM l
         case WM_CLOSE:
             DestroyWindow(handle);
             return 0;
-        case WM_PAINT:
-            // What BeginPaint and EndPaint would do: erase if asked, then validate.
-            if (window->needsErase) {
-                window->needsErase = false;
-                HDC dc = GetDC(handle);
-                CallWindow(*window, WM_ERASEBKGND, reinterpret_cast<WPARAM>(dc), 0);
-                ReleaseDC(handle, dc);
-                window = WindowFor(handle);
-                if (!window) return 0;
-            }
-            window->needsPaint = false;
+        case WM_PAINT: {
+            PAINTSTRUCT paint;
+            BeginPaint(handle, &paint);
+            EndPaint(handle, &paint);
             return 0;
+        }
         case WM_ERASEBKGND: {
             GdiObject* brush = BrushFor(window->windowClass.background);
             if (!brush || brush->hollow) return 0;
