@@ -108,6 +108,9 @@ void ClearCalls();
 size_t CallCount();
 int FindCall(const std::string& line, size_t from = 0);
 size_t CountCalls(const std::string& line);
+// How many calls were recorded before the clock reached a time, moved on
+// by a waiting loop or by the calls' own costs (see SetCallCosts).
+size_t CallsBefore(uint32_t milliseconds);
 
 // ---- Windows --------------------------------------------------------------
 
@@ -131,6 +134,16 @@ WindowInfo DescribeWindow(HWND window);
 std::vector<HWND> TopLevelWindows();
 HCURSOR CurrentCursor();
 bool CursorShown();
+
+// What the session holds now: device contexts (window and memory), bitmaps
+// and brushes that are not stock objects, and timers.
+struct LiveObjects {
+    size_t deviceContexts = 0;
+    size_t bitmaps = 0;
+    size_t brushes = 0;
+    size_t timers = 0;
+};
+LiveObjects CountLiveObjects();
 
 // ---- Resources ----------------------------------------------------------
 

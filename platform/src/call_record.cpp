@@ -17,13 +17,18 @@ struct CallRecord {
     std::vector<std::string> lines;
     std::unordered_map<std::string, uint32_t> byText;
     std::unordered_map<const char*, uint32_t> byName;  // fixed names, looked up by address
+    // (time, calls recorded before it) each time the calls' costs moved the clock.
+    std::vector<std::pair<uint32_t, size_t>> clockMarks;
 
     uint32_t Intern(std::string line) {
         auto [found, added] = byText.try_emplace(std::move(line), static_cast<uint32_t>(lines.size()));
         if (added) lines.push_back(found->first);
         return found->second;
     }
-    void Clear() { entries.clear(); }
+    void Clear() {
+        entries.clear();
+        clockMarks.clear();
+    }
 };
 
 CallRecord& Record() {
@@ -43,6 +48,12 @@ void AppendCallRecord(const char* name) {
     auto [found, added] = record.byName.try_emplace(name, 0);
     if (added) found->second = record.Intern(name);
     record.entries.push_back(found->second);
+}
+
+void MarkClockInCallRecord(uint32_t now) {
+    if (!CallRecordingOn()) return;
+    CallRecord& record = Record();
+    record.clockMarks.emplace_back(now, record.entries.size());
 }
 
 }  // namespace platform
@@ -77,6 +88,13 @@ size_t CountCalls(const std::string& line) {
     size_t count = 0;
     for (uint32_t entry : record.entries) count += entry == known->second;
     return count;
+}
+
+size_t CallsBefore(uint32_t milliseconds) {
+    const auto& record = platform::Record();
+    for (const auto& [time, calls] : record.clockMarks)
+        if (time >= milliseconds) return calls;
+    return record.entries.size();
 }
 
 void ClearCalls() { platform::Record().Clear(); }

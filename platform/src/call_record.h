@@ -2,6 +2,7 @@
 #ifndef KESTROVA_PLATFORM_CALL_RECORD_H
 #define KESTROVA_PLATFORM_CALL_RECORD_H
 
+#include <cstdint>
 #include <string>
 
 namespace platform {
@@ -11,6 +12,8 @@ inline bool callRecordingOn = false;
 inline bool CallRecordingOn() { return callRecordingOn; }
 void AppendCallRecord(std::string line);
 [[gnu::cold]] void AppendCallRecord(const char* name);
+// Notes in the record that the calls' costs have moved the clock to a time.
+void MarkClockInCallRecord(uint32_t now);
 
 // Adds a line for a Win32 function while recording is on; the line is built
 // only then, so that hot calls such as SetPixelV cost one test when it is off.

@@ -139,6 +139,7 @@ bool AdvanceWhileIdle() {
         return true;
     }
     session.display().WaitUntil(next);
+    MarkClockInCallRecord(session.display().Now());
     RunDueActions();
     return true;
 }

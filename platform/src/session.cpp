@@ -1,5 +1,7 @@
 #include "session.h"
 
+#include "call_record.h"
+
 #include <cstdio>
 #include <cstdlib>
 #include <string>
@@ -74,6 +76,7 @@ void ChargeTime(uint32_t nanoseconds) {
     if (uint32_t milliseconds = static_cast<uint32_t>(total / 1000000)) {
         Display& display = session.display();
         display.WaitUntil(display.Now() + milliseconds);
+        MarkClockInCallRecord(display.Now());
     }
 }
 

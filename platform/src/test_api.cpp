@@ -121,6 +121,18 @@ WindowInfo DescribeWindow(HWND handle) {
 
 std::vector<HWND> TopLevelWindows() { return Current().zOrder; }
 
+LiveObjects CountLiveObjects() {
+    Session& session = Current();
+    LiveObjects live;
+    live.deviceContexts = session.deviceContexts.Count();
+    session.gdiObjects.ForEach([&](uintptr_t, const GdiObject& object) {
+        if (object.stock) return;
+        (object.kind == GdiObject::Kind::Bitmap ? live.bitmaps : live.brushes)++;
+    });
+    live.timers = session.timers.size();
+    return live;
+}
+
 HCURSOR CurrentCursor() { return Current().currentCursor; }
 
 bool CursorShown() { return Current().currentCursor != nullptr; }

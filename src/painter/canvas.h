@@ -5,6 +5,8 @@
 
 #include <windows.h>
 
+#include <vector>
+
 struct SaverCanvasRecord {
     UINT_PTR timerId;
     HDC snapshotDC;
@@ -28,7 +30,12 @@ void PaintBurst();
 
 // Pours the starting screen back down; FALSE when it stopped for input.
 BOOL RunWash();
-// The wash's per-column tables, sized to the client width while the canvas lives.
+// The wash's per-column tables, sized to the client width while the canvas
+// lives, so that a wash allocates nothing: speed in 1/256 row per step,
+// progress below the last whole restored row, and rows restored so far.
+extern std::vector<INT> columnSpeed;
+extern std::vector<INT> columnFraction;
+extern std::vector<INT> columnFilled;
 void AllocateWashTables(INT width);
 void FreeWashTables();
 

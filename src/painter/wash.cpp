@@ -15,13 +15,6 @@ const double humpAngleFactor = 3.14;
 const INT baseSpeed = 64;
 const INT rowUnit = 256;
 
-// Per column: speed in 1/256 row per step, progress below the last whole
-// restored row, and rows restored so far. Sized when the canvas is made, so
-// that a wash allocates nothing.
-std::vector<INT> columnSpeed;
-std::vector<INT> columnFraction;
-std::vector<INT> columnFilled;
-
 // Lays one half-sine hump over the speeds; FALSE when input waits.
 BOOL LayHump(INT width) {
     if (InputPending()) return FALSE;
@@ -36,6 +29,10 @@ BOOL LayHump(INT width) {
 }
 
 }  // namespace
+
+std::vector<INT> columnSpeed;
+std::vector<INT> columnFraction;
+std::vector<INT> columnFilled;
 
 void AllocateWashTables(INT width) {
     const size_t columns = width > 0 ? static_cast<size_t>(width) : 0;
@@ -52,9 +49,9 @@ void FreeWashTables() {
 
 BOOL RunWash() {
     SaverCanvas.burstCounter = 0;
-    // The tables hold the client width; a canvas that could not be sized washes nothing wider.
-    const INT width = static_cast<INT>(columnSpeed.size()) < SaverCanvas.width ? static_cast<INT>(columnSpeed.size())
-                                                                              : SaverCanvas.width;
+    // The tables cover the client width; the wash never reaches past them.
+    INT width = SaverCanvas.width;
+    if (width > static_cast<INT>(columnSpeed.size())) width = static_cast<INT>(columnSpeed.size());
     const INT height = SaverCanvas.height;
     for (INT x = 0; x < width; ++x) columnSpeed[x] = 0;
     for (int hump = 0; hump < humpsPerWash; ++hump) {
