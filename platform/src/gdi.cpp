@@ -15,11 +15,7 @@ namespace platform {
 namespace {
 
 Surface BitmapSurface(GdiObject& bitmap) {
-    Surface surface;
-    surface.pixels = bitmap.pixels.data();
-    surface.stride = bitmap.width;
-    surface.clip = RECT{0, 0, bitmap.width, bitmap.height};
-    return surface;
+    return Surface::Make(bitmap.pixels.data(), bitmap.width, 0, 0, RECT{0, 0, bitmap.width, bitmap.height});
 }
 
 // A window's part of the screen, in the window's own coordinates; the whole
@@ -28,15 +24,10 @@ Surface WindowSurface(HWND handle) {
     Display& display = Current().display();
     RECT area{0, 0, display.Width(), display.Height()};
     if (Window* window = WindowFor(handle)) area = window->rect;
-    Surface surface;
-    surface.pixels = display.Pixels();
-    surface.stride = display.Width();
-    surface.originX = area.left;
-    surface.originY = area.top;
-    surface.clip = RECT{std::max<LONG>(0, -area.left), std::max<LONG>(0, -area.top),
-                        std::min<LONG>(area.right, display.Width()) - area.left,
-                        std::min<LONG>(area.bottom, display.Height()) - area.top};
-    return surface;
+    return Surface::Make(display.Pixels(), display.Width(), area.left, area.top,
+                         RECT{std::max<LONG>(0, -area.left), std::max<LONG>(0, -area.top),
+                              std::min<LONG>(area.right, display.Width()) - area.left,
+                              std::min<LONG>(area.bottom, display.Height()) - area.top});
 }
 
 }  // namespace
@@ -108,6 +99,19 @@ bool ClipCopy(const Surface& destination, const Surface& source, int& x, int& y,
     }
 }
 
+[[gnu::noinline]] BOOL CopyBits(HDC destinationDc, int x, int y, int width, int height, HDC sourceDc, int sourceX,
+                                int sourceY, DWORD rasterOperation) {
+    RecordCall("BitBlt");
+    Session& session = Current();
+    if (session.bitBltCost) ChargeTime(session.bitBltCost);
+    if (rasterOperation != SRCCOPY) return FALSE;
+    const Surface* destination = session.SurfaceOf(destinationDc);
+    const Surface* source = session.SurfaceOf(sourceDc);
+    if (!destination || !source) return FALSE;
+    CopyRectangle(*destination, *source, x, y, width, height, sourceX, sourceY);
+    return TRUE;
+}
+
 }  // namespace
 
 extern "C" {
@@ -127,6 +131,7 @@ int WINAPI ReleaseDC(HWND window, HDC dc) {
     Session& session = Current();
     DeviceContext* context = session.deviceContexts.Find(dc);
     if (!context || context->kind != DeviceContext::Kind::Window || context->window != window) return 0;
+    session.ForgetSurface(dc);
     session.deviceContexts.Remove(dc);
     return 1;
 }
@@ -199,31 +204,33 @@ BOOL WINAPI DeleteDC(HDC dc) {
     if (!context || context->kind != DeviceContext::Kind::Memory) return FALSE;
     if (GdiObject* bitmap = session.gdiObjects.Find(context->bitmap))
         if (bitmap->selectedInto == dc) bitmap->selectedInto = nullptr;
+    session.ForgetSurface(dc);
     session.deviceContexts.Remove(dc);
     return TRUE;
 }
 
 BOOL WINAPI BitBlt(HDC destinationDc, int x, int y, int width, int height, HDC sourceDc, int sourceX, int sourceY,
                    DWORD rasterOperation) {
-    RecordCall("BitBlt");
-    if (uint32_t cost = Current().bitBltCost) ChargeTime(cost);
-    if (rasterOperation != SRCCOPY) return FALSE;
-    const Surface* destination = SurfaceOf(destinationDc);
-    const Surface* source = SurfaceOf(sourceDc);
-    if (!destination || !source) return FALSE;
-    if (width == 1 && height == 1) {  // the saver's dots and strips, kept short
-        if (destination->Contains(x, y) && source->Contains(sourceX, sourceY))
-            *destination->At(x, y) = *source->At(sourceX, sourceY);
-        return TRUE;
+    // One pixel, as the saver's transparent dots and wash strips copy, with
+    // no record and no cost to keep: a leaf with two lookups and one copy.
+    if (width == 1 && height == 1 && rasterOperation == SRCCOPY && !CallRecordingOn() && currentSession &&
+        !currentSession->bitBltCost) {
+        const Surface* destination = currentSession->SurfaceOf(destinationDc);
+        const Surface* source = currentSession->SurfaceOf(sourceDc);
+        if (destination && source) {
+            if (destination->Contains(x, y) && source->Contains(sourceX, sourceY))
+                *destination->At(x, y) = *source->At(sourceX, sourceY);
+            return TRUE;
+        }
     }
-    CopyRectangle(*destination, *source, x, y, width, height, sourceX, sourceY);
-    return TRUE;
+    return CopyBits(destinationDc, x, y, width, height, sourceDc, sourceX, sourceY, rasterOperation);
 }
 
 BOOL WINAPI SetPixelV(HDC dc, int x, int y, COLORREF colour) {
     RecordCall("SetPixelV");
-    if (uint32_t cost = Current().setPixelCost) ChargeTime(cost);
-    const Surface* surface = SurfaceOf(dc);
+    Session& session = Current();
+    if (session.setPixelCost) ChargeTime(session.setPixelCost);
+    const Surface* surface = session.SurfaceOf(dc);
     if (!surface || !surface->Contains(x, y)) return FALSE;
     // A palette-relative colour (0x02 in the top byte) shows as its own RGB value.
     *surface->At(x, y) = colour & 0x00FFFFFF;

@@ -110,6 +110,22 @@ public:
     HWND focusWindow = nullptr;
     ATOM nextAtom = 0xC000;
     Window* FindWindow(HWND handle) const { return windows.Find(handle); }
+    // The surface of a device context; null for a handle that is none. The
+    // contexts drawn on last are remembered by handle, so that a dot's
+    // lookup is one compare; a handle is never reused, so only a context's
+    // removal (ForgetSurface) makes an entry stale.
+    const Surface* SurfaceOf(HDC dc) {
+        CachedSurface& cached = surfaceCache[(reinterpret_cast<uintptr_t>(dc) >> 2) % surfaceCache.size()];
+        if (cached.dc == dc) return cached.surface;  // a null handle meets an empty entry: null
+        DeviceContext* context = deviceContexts.Find(dc);
+        if (!context) return nullptr;
+        cached = CachedSurface{dc, &context->surface};
+        return cached.surface;
+    }
+    void ForgetSurface(HDC dc) {
+        CachedSurface& cached = surfaceCache[(reinterpret_cast<uintptr_t>(dc) >> 2) % surfaceCache.size()];
+        if (cached.dc == dc) cached = CachedSurface{};
+    }
 
     // ---- Messages and timers
     std::deque<MSG> posted;
@@ -126,6 +142,11 @@ public:
     // ---- GDI
     HandleTable<GdiObject> gdiObjects{0x400000};
     HandleTable<DeviceContext> deviceContexts{0x800000};
+    struct CachedSurface {
+        HDC dc = nullptr;
+        const Surface* surface = nullptr;
+    };
+    std::array<CachedSurface, 8> surfaceCache{};
     std::array<HGDIOBJ, 6> stockBrushes{};
     HGDIOBJ defaultBitmap = nullptr;
 
@@ -195,10 +216,7 @@ void ChargeTime(uint32_t nanoseconds);
 // ---- GDI internals
 // The surface of a device context; null for a handle that is none. Inline,
 // since each dot drawn looks up one or two.
-inline const Surface* SurfaceOf(HDC dc) {
-    DeviceContext* context = Current().deviceContexts.Find(dc);
-    return context ? &context->surface : nullptr;
-}
+inline const Surface* SurfaceOf(HDC dc) { return Current().SurfaceOf(dc); }
 // A window's device contexts draw nowhere once it is destroyed.
 void DetachDeviceContexts(HWND window);
 void FillScreenRect(const RECT& area, COLORREF colour);

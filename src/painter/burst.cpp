@@ -24,6 +24,38 @@ INT BoundedRadius(INT setting) {
 // Reduces a draw; a zero divisor takes no draw and gives 0.
 INT DrawBelow(INT divisor) { return divisor != 0 ? DrawRandom() % divisor : 0; }
 
+// A dot's direction and spread come from draws reduced to 36000 angles and
+// 10000 spreads, so their sines, cosines and spread factors are worked out
+// once, with the same arithmetic a dot would use, instead of for every dot.
+const INT angleSteps = 36000;
+const INT spreadSteps = 10000;
+double angleCosine[angleSteps];
+double angleSine[angleSteps];
+double uniformSpreadFactor[spreadSteps];
+double centreSpreadFactor[spreadSteps];
+bool tablesMade = false;
+
+void MakeTables() {
+    for (INT a = 0; a < angleSteps; ++a) {
+        const double angle = a * 3.14 * (1.0 / 18000);
+        angleCosine[a] = cos(angle);
+        angleSine[a] = sin(angle);
+    }
+    for (INT b = 0; b < spreadSteps; ++b) {
+        const double spread = b * 0.0001;
+        uniformSpreadFactor[b] = sqrt(spread);
+        centreSpreadFactor[b] = spread * spread;
+    }
+    tablesMade = true;
+}
+
+// value % size, without a division for the values a cloud near the screen gives.
+INT Wrap(INT value, INT size) {
+    if (value >= 0 && value < size) return value;
+    if (value >= size && value - size < size) return value - size;
+    return value % size;
+}
+
 }  // namespace
 
 void PaintBurst() {
@@ -43,17 +75,17 @@ void PaintBurst() {
         colour = static_cast<COLORREF>(red + green * 0x100 + blue * 0x10000 + 0x02000000);
     }
     const INT passes = WrappingMultiply(SaverCanvas.densityFactor, radius) / 4;
+    if (!tablesMade) MakeTables();
+    const double* spreadFactor = SaverSettings.uniformSpread ? uniformSpreadFactor : centreSpreadFactor;
 
     for (INT pass = 0; pass < passes; ++pass) {
         if (InputPending()) return;
         for (INT dot = 0; dot < radius; ++dot) {
             if (dot != 0 && dot % dotsBetweenInputChecks == 0 && InputPending()) return;
-            const double angle = (DrawRandom() % 36000) * 3.14 * (1.0 / 18000);
-            double spread = (DrawRandom() % 10000) * 0.0001;
-            spread = SaverSettings.uniformSpread ? sqrt(spread) : spread * spread;
-            const double distance = radius * spread;
-            const INT x = WrappingAdd(WrappingAdd(TruncateToInt(cos(angle) * distance), centreX), width) % width;
-            const INT y = WrappingAdd(WrappingAdd(TruncateToInt(sin(angle) * distance), centreY), height) % height;
+            const INT angle = DrawRandom() % angleSteps;
+            const double distance = radius * spreadFactor[DrawRandom() % spreadSteps];
+            const INT x = Wrap(WrappingAdd(WrappingAdd(TruncateToInt(angleCosine[angle] * distance), centreX), width), width);
+            const INT y = Wrap(WrappingAdd(WrappingAdd(TruncateToInt(angleSine[angle] * distance), centreY), height), height);
             if (transparent) {
                 BitBlt(SaverCanvas.windowDC, x, y, 1, 1, SaverCanvas.snapshotDC, x, y, SRCCOPY);
             } else {

@@ -65,9 +65,18 @@ BOOL RunWash() {
     const long long steps = 4LL * height;
     for (long long step = 0; step < steps; ++step) {
         if (InputPending()) return FALSE;
-        for (INT x = 0; x < width; ++x) {
-            columnFraction[x] += columnSpeed[x];
-            if (columnFraction[x] >= rowUnit) {
+        // Columns go in blocks of 32: first every fraction grows, with no
+        // branch to mispredict, then the columns that gained a row are
+        // restored, left to right as before.
+        for (INT block = 0; block < width; block += 32) {
+            const INT columns = width - block < 32 ? width - block : 32;
+            unsigned int gained = 0;
+            for (INT i = 0; i < columns; ++i) {
+                columnFraction[block + i] += columnSpeed[block + i];
+                gained |= static_cast<unsigned int>(columnFraction[block + i] >= rowUnit) << i;
+            }
+            for (; gained != 0; gained &= gained - 1) {
+                const INT x = block + __builtin_ctz(gained);
                 const INT firstRow = columnFilled[x];
                 columnFilled[x] += columnFraction[x] / rowUnit;
                 columnFraction[x] %= rowUnit;

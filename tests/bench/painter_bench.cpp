@@ -1,0 +1,195 @@
+// The painter's bursts and washes on the headless display, each beside a
+// bare loop that replays the same platform calls with none of the program's
+// own work, so that the difference is what the program adds. The latency
+// benchmarks report, as counters, how long a key waits at the Wine costs.
+#include <benchmark/benchmark.h>
+#include <windows.h>
+#include <win32_test.h>
+
+#include <stdlib.h>
+
+#include <algorithm>
+#include <cmath>
+#include <deque>
+#include <filesystem>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "painter/canvas.h"
+#include "painter/painter.h"
+#include "painter/random.h"
+#include "settings/settings.h"
+#include "shell/shell.h"
+
+namespace {
+
+// Draws handed out first, then the seeded generator; every draw is kept.
+std::deque<INT> script;
+std::vector<INT> drawsSeen;
+INT ScriptedDraw() {
+    INT value = script.empty() ? NextRandom() : script.front();
+    if (!script.empty()) script.pop_front();
+    drawsSeen.push_back(value);
+    return value;
+}
+
+// A saver window on a headless screen, with no settings file, so the defaults.
+struct SaverRun {
+    SaverRun(int width, int height) {
+        win32test::Reset(width, height);
+        const auto directory = std::filesystem::temp_directory_path() / "kestrova-bench-windir";
+        std::filesystem::remove_all(directory);
+        setenv("KESTROVA_WINDIR", directory.c_str(), 1);
+        SaverSettings = SaverSettingsRecord{};
+        CreateSaverWindow(win32test::ProgramInstance());
+        window = win32test::WindowAt(0, 0);
+        win32test::RunUntilIdle();
+        randomSource = ScriptedDraw;
+    }
+    ~SaverRun() {
+        randomSource = NextRandom;
+        DestroyWindow(window);
+    }
+    HWND window = nullptr;
+};
+
+void Poll() {
+    MSG message;
+    benchmark::DoNotOptimize(PeekMessageA(&message, nullptr, WM_MOUSEFIRST, WM_MBUTTONDBLCLK, PM_NOREMOVE));
+    benchmark::DoNotOptimize(PeekMessageA(&message, nullptr, WM_KEYFIRST, 0x0108, PM_NOREMOVE));
+}
+
+// A burst of radius R: its set-up draws are scripted, its dots seeded.
+void ScriptBurst(int radius) {
+    script = {SaverCanvas.width / 2, SaverCanvas.height / 2, radius - SaverSettings.averageRadius / 2, 0, 10, 20, 30};
+    drawsSeen.clear();
+    SeedRandom(99);
+}
+
+// The dots of the burst just painted, worked out again from its draws.
+std::vector<std::pair<int, int>> DotsOf(int radius) {
+    std::vector<std::pair<int, int>> dots;
+    const int width = SaverCanvas.width, height = SaverCanvas.height;
+    for (size_t i = 7; i + 1 < drawsSeen.size(); i += 2) {
+        const double angle = (drawsSeen[i] % 36000) * 3.14 * (1.0 / 18000);
+        const double u = (drawsSeen[i + 1] % 10000) * 0.0001;
+        const double d = radius * u * u;
+        dots.emplace_back((static_cast<int>(std::cos(angle) * d) + width / 2 + width) % width,
+                          (static_cast<int>(std::sin(angle) * d) + height / 2 + height) % height);
+    }
+    return dots;
+}
+
+// args: radius, density factor
+void BM_Burst(benchmark::State& state) {
+    SaverRun run(1920, 1080);
+    const int radius = static_cast<int>(state.range(0));
+    SaverCanvas.densityFactor = static_cast<INT>(state.range(1));
+    for (auto _ : state) {
+        ScriptBurst(radius);
+        PaintBurst();
+    }
+    state.SetItemsProcessed(state.iterations() * radius * (SaverCanvas.densityFactor * radius / 4));
+}
+BENCHMARK(BM_Burst)->ArgNames({"R", "factor"})->Args({99, 4})->Args({149, 16})->Unit(benchmark::kMicrosecond);
+
+void BM_BurstBareCalls(benchmark::State& state) {
+    SaverRun run(1920, 1080);
+    const int radius = static_cast<int>(state.range(0));
+    SaverCanvas.densityFactor = static_cast<INT>(state.range(1));
+    ScriptBurst(radius);
+    PaintBurst();
+    const std::vector<std::pair<int, int>> dots = DotsOf(radius);
+    const size_t passes = static_cast<size_t>(SaverCanvas.densityFactor * radius / 4);
+    HDC dc = SaverCanvas.windowDC;
+    for (auto _ : state) {
+        for (size_t pass = 0; pass < passes; ++pass) {
+            Poll();
+            for (size_t dot = pass * radius; dot < (pass + 1) * radius; ++dot)
+                SetPixelV(dc, dots[dot].first, dots[dot].second, 0x021E140A);
+        }
+    }
+    state.SetItemsProcessed(state.iterations() * static_cast<int64_t>(dots.size()));
+}
+BENCHMARK(BM_BurstBareCalls)->ArgNames({"R", "factor"})->Args({99, 4})->Args({149, 16})->Unit(benchmark::kMicrosecond);
+
+// args: width, height
+void BM_Wash(benchmark::State& state) {
+    SaverRun run(static_cast<int>(state.range(0)), static_cast<int>(state.range(1)));
+    for (auto _ : state) {
+        SeedRandom(7);
+        benchmark::DoNotOptimize(RunWash());
+    }
+    state.SetItemsProcessed(state.iterations() * state.range(0) * state.range(1));
+}
+BENCHMARK(BM_Wash)->ArgNames({"width", "height"})->Args({1024, 768})->Args({1920, 1080})->Unit(benchmark::kMillisecond);
+
+void BM_WashBareCalls(benchmark::State& state) {
+    SaverRun run(static_cast<int>(state.range(0)), static_cast<int>(state.range(1)));
+    SeedRandom(7);
+    RunWash();
+    // Each step's strips, from the speeds that wash laid: column x restores
+    // row floor(s x v / 256) - 1 when that grows.
+    const int width = SaverCanvas.width, steps = 4 * SaverCanvas.height;
+    std::vector<std::vector<std::pair<int, int>>> strips(static_cast<size_t>(steps));
+    for (int s = 0; s < steps; ++s)
+        for (int x = 0; x < width; ++x) {
+            const int before = s * columnSpeed[x] / 256, after = (s + 1) * columnSpeed[x] / 256;
+            if (after > before) strips[s].emplace_back(x, before);
+        }
+    HDC window = SaverCanvas.windowDC, snapshot = SaverCanvas.snapshotDC;
+    for (auto _ : state) {
+        for (int hump = 0; hump < 10; ++hump) Poll();
+        for (const auto& step : strips) {
+            Poll();
+            for (const auto& [x, y] : step) BitBlt(window, x, y, 1, 1, snapshot, x, y, SRCCOPY);
+        }
+    }
+    state.SetItemsProcessed(state.iterations() * state.range(0) * state.range(1));
+}
+BENCHMARK(BM_WashBareCalls)
+    ->ArgNames({"width", "height"})
+    ->Args({1024, 768})
+    ->Args({1920, 1080})
+    ->Unit(benchmark::kMillisecond);
+
+// A key 30 ms into a wash of 1920x1080, or into the largest thick burst, at
+// the Wine costs: the calls made after it and the virtual time until the
+// tick ends.
+void ReportLatency(benchmark::State& state, bool wash) {
+    SaverRun run(1920, 1080);
+    win32test::SetCallCosts(win32test::kWineCallCosts);
+    win32test::RecordCalls(true);
+    double calls = 0, milliseconds = 0;
+    uint32_t delay = 30;
+    for (auto _ : state) {
+        win32test::ClearCalls();
+        MSG taken;
+        while (PeekMessageA(&taken, nullptr, 0, 0, PM_REMOVE)) {
+        }
+        const uint32_t keyTime = win32test::Now() + delay++;
+        win32test::At(keyTime, [] { win32test::KeyDown('A'); });
+        if (wash) {
+            SeedRandom(7);
+            RunWash();
+        } else {
+            SaverCanvas.densityFactor = 16;
+            ScriptBurst(149);
+            PaintBurst();
+        }
+        calls = std::max(calls, static_cast<double>(win32test::CallCount() - win32test::CallsBefore(keyTime)));
+        milliseconds = std::max(milliseconds, static_cast<double>(win32test::Now() - keyTime));
+    }
+    // The worst of the runs, each with the key a millisecond later.
+    state.counters["calls_after_key"] = calls;
+    state.counters["virtual_ms_after_key"] = milliseconds;
+}
+
+void BM_InputLatencyDuringWash(benchmark::State& state) { ReportLatency(state, true); }
+BENCHMARK(BM_InputLatencyDuringWash)->Iterations(20)->Unit(benchmark::kMillisecond);
+
+void BM_InputLatencyDuringLargestBurst(benchmark::State& state) { ReportLatency(state, false); }
+BENCHMARK(BM_InputLatencyDuringLargestBurst)->Iterations(20)->Unit(benchmark::kMillisecond);
+
+}  // namespace
