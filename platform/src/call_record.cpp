@@ -17,6 +17,8 @@ struct CallRecord {
     std::vector<std::string> lines;
     std::unordered_map<std::string, uint32_t> byText;
     std::unordered_map<const char*, uint32_t> byName;  // fixed names, looked up by address
+    const char* lastName = nullptr;
+    uint32_t lastNameEntry = 0;
     // (time, calls recorded before it) each time the calls' costs moved the clock.
     std::vector<std::pair<uint32_t, size_t>> clockMarks;
 
@@ -45,9 +47,14 @@ void AppendCallRecord(std::string line) {
 
 void AppendCallRecord(const char* name) {
     CallRecord& record = Record();
-    auto [found, added] = record.byName.try_emplace(name, 0);
-    if (added) found->second = record.Intern(name);
-    record.entries.push_back(found->second);
+    // Drawing loops make the same call again and again.
+    if (name != record.lastName) {
+        auto [found, added] = record.byName.try_emplace(name, 0);
+        if (added) found->second = record.Intern(name);
+        record.lastName = name;
+        record.lastNameEntry = found->second;
+    }
+    record.entries.push_back(record.lastNameEntry);
 }
 
 void MarkClockInCallRecord(uint32_t now) {

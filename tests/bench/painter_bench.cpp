@@ -154,6 +154,20 @@ BENCHMARK(BM_WashBareCalls)
     ->Args({1920, 1080})
     ->Unit(benchmark::kMillisecond);
 
+// The same wash while a test records every call.
+void BM_WashRecorded(benchmark::State& state) {
+    SaverRun run(1024, 768);
+    win32test::RecordCalls(true);
+    for (auto _ : state) {
+        win32test::ClearCalls();
+        SeedRandom(7);
+        benchmark::DoNotOptimize(RunWash());
+    }
+    state.counters["calls"] = static_cast<double>(win32test::CallCount());
+    win32test::RecordCalls(false);
+}
+BENCHMARK(BM_WashRecorded)->Unit(benchmark::kMillisecond);
+
 // A key 30 ms into a wash of 1920x1080, or into the largest thick burst, at
 // the Wine costs: the calls made after it and the virtual time until the
 // tick ends.
