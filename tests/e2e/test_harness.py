@@ -3,6 +3,7 @@ locale, pointer, files of the Windows directory, and the exit code of
 kestrova.scr."""
 
 import os
+import re
 import struct
 import sys
 import tempfile
@@ -85,6 +86,20 @@ class ImageTests(unittest.TestCase):
         self.assertEqual(Screenshot(2, 1, bytes([5, 0, 1, 0, 9, 9])).count((0, 1, 0)), 0)
         self.assertEqual(Screenshot(2, 1, bytes([0, 1, 0, 1, 0, 0])).count((1, 0, 0)), 1)
 
+    def test_differences_and_positions(self):
+        shot = Screenshot(3, 2, RGB)
+        self.assertEqual(shot.differing_pixels(shot), 0)
+        changed = bytearray(RGB)
+        changed[2] ^= 1       # one channel of (0, 0)
+        changed[12:15] = b"\0\0\0"  # all of (1, 1)
+        self.assertEqual(shot.differing_pixels(Screenshot(3, 2, changed)), 2)
+        with self.assertRaises(ValueError):
+            shot.differing_pixels(Screenshot(2, 3, RGB))
+        self.assertEqual(shot.positions_not((0, 0, 0)), [(0, 0), (1, 0), (2, 0), (0, 1), (1, 1)])
+        self.assertEqual(shot.positions_not((250, 128, 7)),
+                         [(0, 0), (1, 0), (2, 0), (0, 1), (2, 1)])
+        self.assertEqual(Screenshot(2, 1, bytes(6)).positions_not((0, 0, 0)), [])
+
     def test_png_holds_the_pixels(self):
         with tempfile.TemporaryDirectory() as folder:
             path = Screenshot(3, 2, RGB).save_png(os.path.join(folder, "shot.png"))
@@ -103,6 +118,21 @@ class ImageTests(unittest.TestCase):
         self.assertEqual(struct.unpack(">IIBBBBB", chunks[b"IHDR"]), (3, 2, 8, 2, 0, 0, 0))
         rows = zlib.decompress(chunks[b"IDAT"])
         self.assertEqual(rows, b"\0" + RGB[:9] + b"\0" + RGB[9:])
+
+
+class SettingsFileTests(unittest.TestCase):
+    def test_keys_are_the_programs_own(self):
+        # The program's keys, as the bytes of its C string literals.
+        path = os.path.join(os.path.dirname(__file__), "..", "..", "src", "settings",
+                            "setting_keys.cpp")
+        with open(path, encoding="utf-8") as f:
+            source = f.read()
+        program_keys = {}
+        for name, literals in re.findall(r'const char (\w+)Key\[\] = ((?:"[^"]*"\s*)+);', source):
+            text = "".join(re.findall(r'"([^"]*)"', literals))
+            program_keys[name] = text.encode("latin-1").decode("unicode_escape").encode("latin-1")
+        self.assertEqual(program_keys, {name: key.encode("cp932")
+                                        for name, key in winehost.SETTING_KEYS.items()})
 
 
 class WineTests(winehost.WineTestCase):
@@ -125,6 +155,13 @@ class WineTests(winehost.WineTestCase):
         self.assertEqual(typed.replace("\r\n", "\n"), text)
         self.assertEqual(self.session.prefix.read_windows_file("control.ini"),
                          text.replace("\n", "\r\n"))
+        self.session.prefix.remove_windows_file("control.ini")
+
+    def test_saver_settings_are_written_as_the_program_stores_them(self):
+        self.session.prefix.write_saver_settings(averageRadius=-1, startOnDesktop=0)
+        self.assertEqual(self.session.prefix.read_windows_file("control.ini", encoding=None),
+                         "[ScreenSaver.Kestrova]\r\n平均半径=4294967295\r\n"
+                         "初期画面：デスクトップ=0\r\n".encode("cp932"))
         self.session.prefix.remove_windows_file("control.ini")
 
     def test_exit_code_is_what_winmain_returns(self):

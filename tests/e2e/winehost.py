@@ -8,17 +8,23 @@ The pieces, smallest first:
   ``-noreset``: otherwise it resets whenever its last client leaves, and
   each xdotool call would put the pointer back in the middle of the screen.
 * ``Screenshot``: the X screen read with ``xwd -root`` and parsed here
-  (ZPixmap, 24/32 bits per pixel), saved as PNG for people to look at.
-  xwd leaves the pointer out; ``cursor_opaque_pixels`` reads the pointer
-  image from the X server instead (XFixes, through ctypes).
+  (ZPixmap, 24/32 bits per pixel), saved as PNG for people to look at;
+  colour counts and differences work on whole channel planes at C speed,
+  so a test can poll several screenshots a second. xwd leaves the pointer
+  out; ``cursor_opaque_pixels`` reads the pointer image from the X server
+  instead (XFixes, through ctypes).
 * ``WinePrefix``: a Wine prefix made once with ``wineboot -i``; each test
   works in its own clone of it (system binaries hard-linked, everything Wine
   writes copied), so each clone has its own wineserver and the tests run in
-  parallel without locks.
+  parallel without locks. ``write_saver_settings`` writes the saver's
+  section of its control.ini.
 * ``Session``: an X server, a prefix clone, that clone's wineserver and the
   Wine virtual desktop (hosted by ``explorer /desktop`` before any program
-  starts, so the pointer can be placed on it first); starts ``kestrova.scr``,
-  injects X input with xdotool and takes screenshots of the desktop.
+  starts, so the pointer can be placed on it first), of any size on an X
+  screen with room around it; starts ``kestrova.scr``, injects X input with
+  xdotool (or XTest, where a key's moment is measured: ``key_stroke``), and
+  takes screenshots of the desktop. ``ProgramRun.wait_for_exit`` tells the
+  moment a program ended.
 
 Wine always runs with LANG=ja_JP.UTF-8 (ANSI code page 932), and a session
 ends any wineserver of its prefix first, because a running wineserver keeps
@@ -35,6 +41,7 @@ import ctypes
 import ctypes.util
 import os
 import re
+import select
 import shutil
 import signal
 import struct
@@ -50,6 +57,29 @@ DESKTOP_SIZE = (800, 600)
 # is checked against the desktop's own area, located on the X screen.
 SCREEN_SIZE = (1024, 768)
 DESKTOP_BACKGROUND = (0, 128, 128)
+
+
+def screen_size_for(desktop_size):
+    """An X screen with room around a Wine desktop of this size."""
+    width, height = desktop_size
+    return max(SCREEN_SIZE[0], width + 224), max(SCREEN_SIZE[1], height + 168)
+
+
+# The saver's settings as control.ini names them: section, and the key of
+# each field, Japanese text written in code page 932.
+SETTINGS_SECTION = "ScreenSaver.Kestrova"
+SETTING_KEYS = {
+    "averageRadius": "平均半径",
+    "washInterval": "画面洗浄までの回数",
+    "transparentBursts": "透明Kestrova",
+    "startOnDesktop": "初期画面：デスクトップ",
+    "startOnBlack": "初期画面：全面黒",
+    "densityThick": "濃度：濃い",
+    "densityNormal": "濃度：普通",
+    "densityThin": "濃度：薄い",
+    "denseCentre": "中央が濃い",
+    "uniformSpread": "均一",
+}
 
 WINE_ENV = {
     "WINEDEBUG": "-all",
@@ -111,7 +141,32 @@ class Screenshot:
 
     def count(self, colour):
         """How many pixels have exactly this colour."""
-        return _count_triples(self.rgb, bytes(colour))
+        return self.width * self.height - _nonzero_pixels(self._channels_minus(colour))
+
+    def differing_pixels(self, other):
+        """How many pixels differ from those of an image of the same size."""
+        if (other.width, other.height) != (self.width, self.height):
+            raise ValueError("the images differ in size")
+        size = len(self.rgb)
+        difference = (int.from_bytes(self.rgb, "big") ^ int.from_bytes(other.rgb, "big")) \
+            .to_bytes(size, "big")
+        return _nonzero_pixels([difference[c::3] for c in range(3)])
+
+    def positions_not(self, colour):
+        """The (x, y) of every pixel of another colour, row by row."""
+        mask = _or_bytes(self._channels_minus(colour)).translate(_NONZERO_TO_ONE)
+        positions, start = [], 0
+        while True:
+            i = mask.find(1, start)
+            if i < 0:
+                return positions
+            positions.append((i % self.width, i // self.width))
+            start = i + 1
+
+    def _channels_minus(self, colour):
+        # Per channel, a byte string that is 0 where the channel has colour's value.
+        tables = [bytes(0 if v == value else 1 for v in range(256)) for value in colour]
+        return [self.rgb[c::3].translate(tables[c]) for c in range(3)]
 
     def is_uniform(self, colour):
         return self.count(colour) == self.width * self.height
@@ -131,19 +186,21 @@ class Screenshot:
         return path
 
 
-def _count_triples(rgb, colour):
-    # Counting whole pixels, not byte patterns that straddle two pixels.
-    matches = 0
-    start = 0
-    while True:
-        i = rgb.find(colour, start)
-        if i < 0:
-            return matches
-        if i % 3 == 0:
-            matches += 1
-            start = i + 3
-        else:
-            start = i + 1
+_NONZERO_TO_ONE = bytes([0] + [1] * 255)
+
+
+def _or_bytes(planes):
+    size = len(planes[0])
+    merged = 0
+    for plane in planes:
+        merged |= int.from_bytes(plane, "big")
+    return merged.to_bytes(size, "big")
+
+
+def _nonzero_pixels(planes):
+    """Pixels with a non-zero byte in any of the three channel planes."""
+    merged = _or_bytes(planes)
+    return len(merged) - merged.count(0)
 
 
 _XWD_HEADER = struct.Struct(">25I")
@@ -291,6 +348,10 @@ def x_windows(env):
     return windows
 
 
+def _x_library(name, soname):
+    return ctypes.CDLL(ctypes.util.find_library(name) or soname)
+
+
 class _XFixesCursorImage(ctypes.Structure):
     _fields_ = [("x", ctypes.c_short), ("y", ctypes.c_short),
                 ("width", ctypes.c_ushort), ("height", ctypes.c_ushort),
@@ -304,8 +365,8 @@ def cursor_opaque_pixels(display):
     """Pixels of the X server's current pointer image that are not fully
     transparent (0 for a hidden cursor), read with the XFixes extension since
     xwd leaves the pointer out of its dumps."""
-    x11 = ctypes.CDLL(ctypes.util.find_library("X11") or "libX11.so.6")
-    xfixes = ctypes.CDLL(ctypes.util.find_library("Xfixes") or "libXfixes.so.3")
+    x11 = _x_library("X11", "libX11.so.6")
+    xfixes = _x_library("Xfixes", "libXfixes.so.3")
     x11.XOpenDisplay.restype = ctypes.c_void_p
     x11.XOpenDisplay.argtypes = [ctypes.c_char_p]
     x11.XCloseDisplay.argtypes = [ctypes.c_void_p]
@@ -324,6 +385,39 @@ def cursor_opaque_pixels(display):
             return sum(1 for i in range(size) if image.contents.pixels[i] >> 24)
         finally:
             x11.XFree(image)
+    finally:
+        x11.XCloseDisplay(handle)
+
+
+def x_key_stroke(display, key_name):
+    """Presses and releases a key through the XTest extension; returns the
+    monotonic time at which the X server had taken the press (after XSync),
+    a sharper mark than the start or end of an xdotool process."""
+    x11 = _x_library("X11", "libX11.so.6")
+    xtst = _x_library("Xtst", "libXtst.so.6")
+    x11.XOpenDisplay.restype = ctypes.c_void_p
+    x11.XOpenDisplay.argtypes = [ctypes.c_char_p]
+    x11.XCloseDisplay.argtypes = [ctypes.c_void_p]
+    x11.XStringToKeysym.restype = ctypes.c_ulong
+    x11.XStringToKeysym.argtypes = [ctypes.c_char_p]
+    x11.XKeysymToKeycode.restype = ctypes.c_ubyte
+    x11.XKeysymToKeycode.argtypes = [ctypes.c_void_p, ctypes.c_ulong]
+    x11.XSync.argtypes = [ctypes.c_void_p, ctypes.c_int]
+    xtst.XTestFakeKeyEvent.argtypes = [ctypes.c_void_p, ctypes.c_uint, ctypes.c_int,
+                                       ctypes.c_ulong]
+    handle = x11.XOpenDisplay(display.encode())
+    if not handle:
+        raise HarnessError(f"cannot open X display {display}")
+    try:
+        keycode = x11.XKeysymToKeycode(handle, x11.XStringToKeysym(key_name.encode()))
+        if not keycode:
+            raise HarnessError(f"no key code for {key_name!r}")
+        xtst.XTestFakeKeyEvent(handle, keycode, True, 0)
+        x11.XSync(handle, False)
+        pressed = time.monotonic()
+        xtst.XTestFakeKeyEvent(handle, keycode, False, 0)
+        x11.XSync(handle, False)
+        return pressed
     finally:
         x11.XCloseDisplay(handle)
 
@@ -442,6 +536,14 @@ class WinePrefix:
         with contextlib.suppress(FileNotFoundError):
             os.remove(os.path.join(self.windows_dir, name))
 
+    def write_saver_settings(self, **fields):
+        """Writes C:\\windows\\control.ini with the saver's section holding these
+        fields (unsigned decimal, as the program stores them); the fields
+        left out take their defaults in the saver."""
+        lines = [f"[{SETTINGS_SECTION}]"]
+        lines += [f"{SETTING_KEYS[name]}={value & 0xFFFFFFFF}" for name, value in fields.items()]
+        self.write_windows_file("control.ini", "\n".join(lines) + "\n")
+
 
 class ProgramRun:
     """One running Windows program; a context manager that, when the block
@@ -460,6 +562,24 @@ class ProgramRun:
 
     def running(self):
         return self._process.poll() is None
+
+    def wait_for_exit(self, timeout):
+        """The program's exit code and the monotonic time at which it ended
+        (to the millisecond: the process is watched through a pidfd, not polled)."""
+        if self.running():
+            fd = os.pidfd_open(self._process.pid)  # readable once the process has ended
+            try:
+                watch = select.poll()
+                watch.register(fd, select.POLLIN)
+                if not watch.poll(timeout * 1000):
+                    raise TimeoutError(f"{' '.join(self.args)} still running after "
+                                       f"{time.monotonic() - self.started:.1f} s")
+                ended = time.monotonic()
+            finally:
+                os.close(fd)
+        else:
+            ended = time.monotonic()  # ended before the call: no earlier time is known
+        return self.wait(5), ended
 
     def wait(self, timeout=None):
         """The program's exit code; raises TimeoutError if it is still running."""
@@ -508,7 +628,7 @@ class Session:
         self._clone = clone
         self._desktop_size = desktop_size
         self.prefix = None
-        self.xvfb = Xvfb()
+        self.xvfb = Xvfb(screen_size_for(desktop_size))  # room around any desktop
         self.env = None
         self.desktop = None  # (x, y, width, height) on the X screen
         self._server_up = False
@@ -656,6 +776,10 @@ class Session:
     def key(self, name):
         x_tool(self.xvfb.env(), "xdotool", "key", name)
 
+    def key_stroke(self, name):
+        """A key pressed and released; returns the monotonic time of the press."""
+        return x_key_stroke(self.xvfb.display, name)
+
     # Pictures
     def screenshot(self):
         return take_screenshot(self.xvfb.env())
@@ -694,13 +818,15 @@ class WineTestCase(unittest.TestCase):
 
     session = None
     scr = None
+    desktop_size = DESKTOP_SIZE
 
     @classmethod
     def setUpClass(cls):
         cls.scr, prefix, workdir = config_from_env()
         if not prefix.exists():
             raise HarnessError(f"no Wine prefix at {prefix.path}; the e2e_wine_prefix test makes it")
-        cls.session = Session(prefix, os.path.join(workdir, cls.__name__), cls.__name__)
+        cls.session = Session(prefix, os.path.join(workdir, cls.__name__), cls.__name__,
+                              desktop_size=cls.desktop_size)
         cls.session.__enter__()
 
     @classmethod
