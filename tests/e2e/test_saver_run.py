@@ -28,18 +28,15 @@ PARK = (400, 300)
 SETTLE = 0.3  # lets the saver take each pointer move as a message of its own
 
 
-# A black start whose bursts have radius 0: the screen stays plain black,
-# so what these tests look at is the window alone.
-PLAIN_BLACK_SETTINGS = "[ScreenSaver.Kestrova]\n平均半径=0\n初期画面：デスクトップ=0\n初期画面：全面黒=1\n"
-
-
 class SaverRunTests(winehost.WineTestCase):
     saver_failed_to_start = None
 
     @classmethod
     def setUpClass(cls):
         super().setUpClass()
-        cls.session.prefix.write_windows_file("control.ini", PLAIN_BLACK_SETTINGS)
+        # A black start whose bursts have radius 0: the screen stays plain
+        # black, so what these tests look at is the window alone.
+        cls.session.prefix.write_saver_settings(averageRadius=0, startOnDesktop=0, startOnBlack=1)
 
     def start_saver(self):
         """Parks the pointer, starts the saver and waits until its window is
