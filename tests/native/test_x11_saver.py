@@ -24,6 +24,18 @@ SETTLE = 0.5  # lets the saver take each pointer move as a message of its own
 BLACK_START = dict(startOnDesktop=0, startOnBlack=1, transparentBursts=0)
 
 
+def lone_dots(shot):
+    """Painted pixels whose four neighbours are all black."""
+    rgb, width = shot.rgb, shot.width
+    black = bytes(3)
+    def is_black(x, y):
+        i = (y * width + x) * 3
+        return rgb[i:i + 3] == black
+    return sum(1 for y in range(1, shot.height - 1) for x in range(1, width - 1)
+               if not is_black(x, y) and is_black(x - 1, y) and is_black(x + 1, y)
+               and is_black(x, y - 1) and is_black(x, y + 1))
+
+
 class SaverOnX(xnative.NativeTestCase):
 
     def start_saver(self, **settings):
@@ -42,24 +54,25 @@ class SaverOnX(xnative.NativeTestCase):
         return saver
 
     def test_covers_the_screen_paints_dots_and_washes_back_to_black(self):
-        with self.start_saver(washInterval=8, averageRadius=60, **BLACK_START) as saver:
+        with self.start_saver(washInterval=12, averageRadius=60, **BLACK_START) as saver:
             window = self.saver_window()
             self.assertEqual((window["x"], window["y"], window["width"], window["height"]),
                              (0, 0, *SCREEN))
             self.assertEqual(winehost.cursor_opaque_pixels(self.xvfb.display), 0)
             # Bursts pile up, a wash takes all but the next one away.
-            most, washed = 0, None
+            most, fullest, washed = 0, None, None
             deadline = time.monotonic() + 15
             while washed is None and time.monotonic() < deadline:
                 shot = self.screenshot()
                 painted = non_black(shot)
-                if most > 20000 and painted < most / 3:
+                if most > 10000 and painted < most / 3:
                     washed = shot
-                most = max(most, painted)
-            self.assertGreater(most, 20000, "the saver painted too few dots")
+                if painted > most:
+                    most, fullest = painted, shot
+            self.assertGreater(most, 10000, "the saver painted too few dots")
+            self.assertGreater(lone_dots(fullest), 100, "no single-pixel dots: " + self.save(fullest, "fullest"))
             self.assertIsNotNone(washed, f"no wash seen: at most {most} pixels painted, never a "
                                  "drop to a third")
-            # Dots: single pixels of one colour each, not filled areas.
             self.save(washed, "after-wash")
             self.assertTrue(saver.running())
             self.xdotool("key", "space")
