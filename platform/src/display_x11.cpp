@@ -126,7 +126,9 @@ public:
         // what the shown image starts as, so that the first frame puts only
         // what the program changed.
         SetDesktop(Capture());
-        for (int y = 0; y < Height(); ++y) UpdateRow(format_, Pixels() + static_cast<size_t>(y) * Width(), Row(y), Width());
+        presented_.assign(Pixels(), Pixels() + static_cast<size_t>(Width()) * Height());
+        for (int y = 0; y < Height(); ++y)
+            for (int x = 0; x < Width(); ++x) Row(y)[x] = format_.FromColour(PresentedRow(y)[x]);
         XSync(connection_, False);
         CheckTarget();
     }
@@ -192,7 +194,7 @@ public:
             int rows = std::min(kBandRows, Height() - top);
             Span band{Width(), 0};
             for (int y = top; y < top + rows; ++y) {
-                Span changed = UpdateRow(format_, Pixels() + static_cast<size_t>(y) * Width(), Row(y), Width());
+                Span changed = UpdateShownRow(y);
                 if (changed.Empty()) continue;
                 band.first = std::min(band.first, changed.first);
                 band.last = std::max(band.last, changed.last);
@@ -220,6 +222,10 @@ public:
     }
 
 private:
+    Span UpdateShownRow(int y) {
+        return UpdateRow(format_, Pixels() + static_cast<size_t>(y) * Width(), PresentedRow(y), Row(y), Width());
+    }
+    uint32_t* PresentedRow(int y) { return presented_.data() + static_cast<size_t>(y) * Width(); }
     uint32_t* Row(int y) const {
         return reinterpret_cast<uint32_t*>(image_->data + static_cast<ptrdiff_t>(y) * image_->bytes_per_line);
     }
@@ -321,7 +327,7 @@ private:
         Grab();
         // The whole image once, then only what changes.
         FinishPut();
-        for (int y = 0; y < Height(); ++y) UpdateRow(format_, Pixels() + static_cast<size_t>(y) * Width(), Row(y), Width());
+        for (int y = 0; y < Height(); ++y) UpdateShownRow(y);
         Put(0, 0, Width(), Height());
     }
 
@@ -492,6 +498,8 @@ private:
     bool cursorHidden_ = false;
     bool inputArrived_ = false;
     ::Cursor invisibleCursor_ = 0;
+    // The framebuffer as last shown, in the program's colours.
+    std::vector<uint32_t> presented_;
     uint32_t lastPresent_ = 0;
 };
 

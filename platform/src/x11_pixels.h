@@ -6,6 +6,7 @@
 #define KESTROVA_PLATFORM_X11_PIXELS_H
 
 #include <cstdint>
+#include <cstring>
 #include <optional>
 
 namespace platform {
@@ -47,18 +48,26 @@ struct Span {
 };
 
 // Brings one row of the shown image up to date with the framebuffer's row,
-// and tells which part of it changed. A pass that finds nothing to change
-// only compares, so presenting an unchanged screen costs one read of each.
-inline Span UpdateRow(const PixelFormat& format, const uint32_t* colours, uint32_t* shown, int width) {
-    Span changed{width, 0};
-    for (int x = 0; x < width; ++x) {
-        uint32_t pixel = format.FromColour(colours[x]);
-        if (pixel == shown[x]) continue;
-        shown[x] = pixel;
-        if (x < changed.first) changed.first = x;
-        changed.last = x + 1;
+// and tells which part of it changed. presented keeps the colours last
+// shown, so that an unchanged row costs one memcmp and only the changed part
+// is converted.
+inline Span UpdateRow(const PixelFormat& format, const uint32_t* colours, uint32_t* presented, uint32_t* shown,
+                      int width) {
+    if (std::memcmp(colours, presented, sizeof(uint32_t) * width) == 0) return Span{};
+    int first = 0, last = width;
+    while (colours[first] == presented[first]) ++first;
+    while (colours[last - 1] == presented[last - 1]) --last;
+    if (format.redShift == 16 && format.greenShift == 8 && format.blueShift == 0) {
+        // The usual visual: red and blue trade places, with constant shifts.
+        for (int x = first; x < last; ++x) {
+            uint32_t c = colours[x];
+            shown[x] = ((c & 0xFF) << 16) | (c & 0xFF00) | ((c >> 16) & 0xFF);
+        }
+    } else {
+        for (int x = first; x < last; ++x) shown[x] = format.FromColour(colours[x]);
     }
-    return changed.Empty() ? Span{} : changed;
+    std::memcpy(presented + first, colours + first, sizeof(uint32_t) * (last - first));
+    return Span{first, last};
 }
 
 }  // namespace platform

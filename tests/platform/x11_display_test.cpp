@@ -41,25 +41,30 @@ TEST(X11PixelFormat, OnlyEightBitChannelsAreTaken) {
 
 TEST(X11UpdateRow, FindsTheChangedSpanAndBringsTheShownRowUpToDate) {
     PixelFormat format;
-    std::vector<uint32_t> colours(8, 0x000000FF);  // red
-    std::vector<uint32_t> shown(8, 0xFF0000);
-    EXPECT_TRUE(UpdateRow(format, colours.data(), shown.data(), 8).Empty());
+    std::vector<uint32_t> colours(40, 0x000000FF);  // red
+    std::vector<uint32_t> presented = colours;
+    std::vector<uint32_t> shown(40, 0xFF0000);
+    EXPECT_TRUE(UpdateRow(format, colours.data(), presented.data(), shown.data(), 40).Empty());
 
     colours[2] = 0x0000FF00;
-    colours[5] = 0x00FF0000;
-    Span changed = UpdateRow(format, colours.data(), shown.data(), 8);
+    colours[25] = 0x00FF0000;
+    Span changed = UpdateRow(format, colours.data(), presented.data(), shown.data(), 40);
     EXPECT_EQ(changed.first, 2);
-    EXPECT_EQ(changed.last, 6);
+    EXPECT_EQ(changed.last, 26);
     EXPECT_EQ(shown[2], 0x00FF00u);
-    EXPECT_EQ(shown[5], 0x0000FFu);
+    EXPECT_EQ(shown[25], 0x0000FFu);
     EXPECT_EQ(shown[3], 0xFF0000u);
+    EXPECT_EQ(presented, colours);
     // Once shown, the same row is unchanged.
-    EXPECT_TRUE(UpdateRow(format, colours.data(), shown.data(), 8).Empty());
+    EXPECT_TRUE(UpdateRow(format, colours.data(), presented.data(), shown.data(), 40).Empty());
 
-    colours[0] = colours[7] = 0;
-    changed = UpdateRow(format, colours.data(), shown.data(), 8);
-    EXPECT_EQ(changed.first, 0);
-    EXPECT_EQ(changed.last, 8);
+    for (int x : {0, 39}) {
+        colours[x] = 0;
+        changed = UpdateRow(format, colours.data(), presented.data(), shown.data(), 40);
+        EXPECT_EQ(changed.first, x);
+        EXPECT_EQ(changed.last, x + 1);
+        EXPECT_EQ(shown[x], 0u);
+    }
 }
 
 TEST(X11Keys, KeySymbolsBecomeVirtualKeys) {
