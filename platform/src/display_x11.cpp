@@ -235,7 +235,8 @@ private:
         attributes.override_redirect = True;
         attributes.background_pixmap = 0;  // none: mapping shows what lay beneath until the first frame
         attributes.event_mask = KeyPressMask | KeyReleaseMask | ButtonPressMask | ButtonReleaseMask |
-                                PointerMotionMask | EnterWindowMask | FocusChangeMask | ExposureMask;
+                                PointerMotionMask | EnterWindowMask | FocusChangeMask | ExposureMask |
+                                StructureNotifyMask;
         target_ = XCreateWindow(connection_, screen_.root, 0, 0, Width(), Height(), 0, screen_.depth, InputOutput,
                                 screen_.visual, CWOverrideRedirect | CWBackPixmap | CWEventMask, &attributes);
         XStoreName(connection_, target_, "Kestrova");

@@ -57,6 +57,15 @@ class HostMode(xnative.NativeTestCase):
         self.run_in_window(lambda window: self.start(
             env=self.env(XSCREENSAVER_WINDOW=str(window)), **SETTINGS))
 
+    def test_root_window(self):
+        # The root (white on this server) is the daemon's window: dots on it.
+        with self.start("-root", **SETTINGS) as saver:
+            self.wait_for_screen(lambda shot: shot.count((255, 255, 255)) < 0.99 * shot.width * shot.height
+                                 or not saver.running(), 10, "dots on the root window")
+            self.assertTrue(saver.running(), saver.stderr())
+            saver.signal(signal.SIGTERM)
+            self.assert_exits(saver, 0, "SIGTERM")
+
     def test_sigint_ends_it_too(self):
         with xnative.XClient(self.xvfb.display) as client:
             window = client.make_window(*AREA, BLUE)

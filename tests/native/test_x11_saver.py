@@ -6,6 +6,7 @@ the platform posts then records the travel origin there.
 """
 
 import os
+import signal
 import sys
 import time
 import unittest
@@ -121,14 +122,31 @@ class SaverOnX(xnative.NativeTestCase):
             self.assert_exits(saver, 0, "a travel of 4")
 
     def test_a_tail_that_is_no_saver_switch_takes_the_dialog_path(self):
-        # The dialog path's result is 1 whatever the dialog does; no saver
-        # window ever covers the screen.
+        # No saver window ever covers the screen. The X11 display shows only
+        # a screen-covering window, so a dialog that waits for input it can
+        # never get ends with the platform's stall diagnostic; a dialog that
+        # cannot be opened ends the run with the dialog path's result, 1.
         with self.start("x") as run:
-            self.assert_exits(run, 1, "a dialog run")
+            try:
+                code = run.wait(10)
+            except TimeoutError:
+                self.fail("the dialog run is still running")
             self.assertIsNone(self.saver_window())
+            if code != 1:
+                self.assertEqual(code, -signal.SIGABRT, run.stderr())
+                self.assertIn("message loop stalled", run.stderr())
 
 
 class Faults(xnative.NativeTestCase):
+
+    def test_no_display_at_all(self):
+        env = self.env()
+        del env["DISPLAY"]
+        with self.start("/s", env=env) as run:
+            self.assert_exits(run, 1, "no DISPLAY")
+            message = run.stderr().strip()
+            self.assertEqual(message.count("\n"), 0, message)
+            self.assertIn("DISPLAY", message)
 
     def test_an_unreachable_display(self):
         with self.start("/s", env=self.env(DISPLAY=":65000")) as run:
