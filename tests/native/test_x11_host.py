@@ -30,20 +30,24 @@ def outside(shot):
 class HostMode(xnative.NativeTestCase):
 
     def run_in_window(self, start):
-        """Starts the saver with start(window id) inside a blue window and
+        """Starts the saver with start(window id, settings) inside a blue window and
         checks that it paints there and nowhere else, then ends it with
         SIGTERM."""
         with xnative.XClient(self.xvfb.display) as client:
             window = client.make_window(*AREA, BLUE)
             before = self.wait_for_screen(lambda shot: shot.crop(*AREA).is_uniform(BLUE), 5,
                                           "the daemon's window")
-            with start(window) as saver:
+            with start(window, dict(SETTINGS, washInterval=2)) as saver:
                 painted = self.wait_for_screen(
                     lambda shot: shot.crop(*AREA).count(BLUE) < AREA[2] * AREA[3] * 0.9
                     or not saver.running(), 10, "dots in the daemon's window")
                 self.assertTrue(saver.running(), saver.stderr())
-                time.sleep(0.5)
+                time.sleep(1.0)  # washes every other tick
                 shot = self.screenshot()
+                # The desktop start is the window as it was: washes bring blue
+                # back, never black.
+                self.assertEqual(shot.crop(*AREA).count((0, 0, 0)), 0,
+                                 "black in the window after washes: " + self.save(shot, "washed"))
                 self.assertTrue(outside(shot) == outside(before),
                                 "the screen outside the window changed: " + self.save(shot, "outside"))
                 self.save(painted, "painted")
@@ -51,11 +55,11 @@ class HostMode(xnative.NativeTestCase):
                 self.assert_exits(saver, 0, "SIGTERM")
 
     def test_window_id(self):
-        self.run_in_window(lambda window: self.start("-window-id", hex(window), **SETTINGS))
+        self.run_in_window(lambda window, settings: self.start("-window-id", hex(window), **settings))
 
     def test_xscreensaver_window_in_the_environment(self):
-        self.run_in_window(lambda window: self.start(
-            env=self.env(XSCREENSAVER_WINDOW=str(window)), **SETTINGS))
+        self.run_in_window(lambda window, settings: self.start(
+            env=self.env(XSCREENSAVER_WINDOW=str(window)), **settings))
 
     def test_root_window(self):
         # The root (white on this server) is the daemon's window: dots on it.
