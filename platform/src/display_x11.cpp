@@ -178,9 +178,15 @@ public:
     // input while it is shown.
     bool InputMayArrive() const override { return host_ || ScreenCovered(); }
 
+    // A wash checks for input thousands of times: the server is asked at
+    // most once a millisecond, which no one can tell from every time.
     void Poll() override {
-        Pump();
-        if (Now() - lastPresent_ >= kFrameInterval) Present();
+        uint32_t now = Now();
+        if (now != lastPump_ || terminationRequested) {
+            lastPump_ = now;
+            Pump();
+        }
+        if (now - lastPresent_ >= kFrameInterval) Present();
     }
 
     void Present() override {
@@ -502,6 +508,7 @@ private:
     // The framebuffer as last shown, in the program's colours.
     std::vector<uint32_t> presented_;
     uint32_t lastPresent_ = 0;
+    uint32_t lastPump_ = 0;
 };
 
 }  // namespace
