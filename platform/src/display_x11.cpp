@@ -418,6 +418,10 @@ private:
         inputArrived_ = true;
     }
 
+    // X input becomes the platform's device input: the input functions of the
+    // test API are the platform's one place that turns a key, a button or a
+    // move into the messages and key state that Windows would queue for it,
+    // to the windows it would queue them for.
     void Handle(XEvent& event) {
         switch (event.type) {
             case KeyPress:
