@@ -111,6 +111,23 @@ class SaverOnX(xnative.NativeTestCase):
                 self.xdotool(kind, what)
                 self.assert_exits(saver, 0, f"{kind} {what}")
 
+    def test_keys_stay_with_the_saver_when_another_program_takes_the_focus(self):
+        # The keyboard grab, not the focus, brings the keys to the saver; the
+        # lost focus is a deactivation, which without pointer travel keeps it.
+        with xnative.XClient(self.xvfb.display) as client:
+            other = client.make_window(20, 20, 100, 80, (0, 0, 255))
+            with self.start_saver(**BLACK_START) as saver:
+                client.take_keys(other)
+                time.sleep(SETTLE)
+                self.assertTrue(saver.running(), "the lost focus ended the saver")
+                self.xdotool("key", "space")
+                self.assert_exits(saver, 0, "a key press")
+                self.assertEqual(client.key_presses(), 0, "the key reached the other program")
+            # Without the saver the same key reaches it: the check above can fail.
+            client.take_keys(other)
+            self.xdotool("key", "space")
+            self.assertEqual(client.key_presses(), 1)
+
     def test_pointer_travel_of_four_ends_it_but_three_does_not(self):
         with self.start_saver(**BLACK_START) as saver:
             self.xdotool("mousemove", PARK[0] + 2, PARK[1] - 1)

@@ -141,6 +141,9 @@ class XClient:
         x11.XCloseDisplay.argtypes = [ctypes.c_void_p]
         x11.XGrabKeyboard.argtypes = [ctypes.c_void_p, ctypes.c_ulong, ctypes.c_int, ctypes.c_int,
                                       ctypes.c_int, ctypes.c_ulong]
+        x11.XSelectInput.argtypes = [ctypes.c_void_p, ctypes.c_ulong, ctypes.c_long]
+        x11.XSetInputFocus.argtypes = [ctypes.c_void_p, ctypes.c_ulong, ctypes.c_int, ctypes.c_ulong]
+        x11.XCheckMaskEvent.argtypes = [ctypes.c_void_p, ctypes.c_long, ctypes.c_void_p]
         self._x11 = x11
         self._handle = x11.XOpenDisplay(display.encode())
         if not self._handle:
@@ -163,6 +166,23 @@ class XClient:
     def destroy_window(self, window):
         self._x11.XDestroyWindow(self._handle, window)
         self._x11.XSync(self._handle, 0)
+
+    def take_keys(self, window):
+        """Gives the window the keyboard focus and listens to its key presses."""
+        key_press_mask, revert_to_parent = 1 << 0, 2
+        self._x11.XSelectInput(self._handle, window, key_press_mask)
+        self._x11.XSetInputFocus(self._handle, window, revert_to_parent, 0)
+        self._x11.XSync(self._handle, 0)
+
+    def key_presses(self):
+        """How many key presses the windows that take keys have received."""
+        key_press_mask = 1 << 0
+        event = ctypes.create_string_buffer(192)  # an XEvent
+        self._x11.XSync(self._handle, 0)
+        count = 0
+        while self._x11.XCheckMaskEvent(self._handle, key_press_mask, event):
+            count += 1
+        return count
 
     def grab_keyboard(self):
         result = self._x11.XGrabKeyboard(self._handle, self.root, 0, 1, 1, 0)
