@@ -128,6 +128,18 @@ class SaverOnX(xnative.NativeTestCase):
             self.xdotool("key", "space")
             self.assertEqual(client.key_presses(), 1)
 
+    def test_a_click_nudges_the_real_pointer(self):
+        # The close on a click moves the pointer to (x + 1, y - 1) with
+        # SetCursorPos, after reading it with GetCursorPos.
+        with self.start_saver(**BLACK_START) as saver:
+            self.xdotool("click", 1)
+            self.assert_exits(saver, 0, "a click")
+        # xdotool also reads the window under the pointer, which may be going away: asked again.
+        location = poll(lambda: winehost.x_tool(self.xvfb.env(), "xdotool", "getmouselocation", "--shell",
+                                                check=False), 5, "the pointer's place")
+        values = dict(line.split("=", 1) for line in location.split())
+        self.assertEqual((int(values["X"]), int(values["Y"])), (PARK[0] + 1, PARK[1] - 1))
+
     def test_pointer_travel_of_four_ends_it_but_three_does_not(self):
         with self.start_saver(**BLACK_START) as saver:
             self.xdotool("mousemove", PARK[0] + 2, PARK[1] - 1)
