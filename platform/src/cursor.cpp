@@ -23,13 +23,17 @@ extern "C" {
 BOOL WINAPI GetCursorPos(LPPOINT point) {
     RecordCall("GetCursorPos");
     if (!point) return FALSE;
-    *point = Current().cursor;
+    Session& session = Current();
+    session.display().ReadPointer(session.cursor);
+    *point = session.cursor;
     return TRUE;
 }
 
 BOOL WINAPI SetCursorPos(int x, int y) {
     RecordCall([&] { return "SetCursorPos(" + std::to_string(x) + "," + std::to_string(y) + ")"; });
-    Current().cursor = ClampToScreen(x, y);
+    Session& session = Current();
+    session.cursor = ClampToScreen(x, y);
+    session.display().MovePointer(session.cursor);
     return TRUE;
 }
 

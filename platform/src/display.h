@@ -37,6 +37,19 @@ public:
     // Whether waiting with no deadline can ever end: only when real input may come.
     virtual bool InputMayArrive() const = 0;
 
+    // Called as the program looks at its queue without waiting (PeekMessageA),
+    // as a long computation does between stretches of drawing: a real display
+    // takes in the input that has arrived and now and then shows what was
+    // drawn, so that the computation is seen as it goes.
+    virtual void Poll() {}
+    // Called after each dispatched message: a real display shows what changed.
+    virtual void Present() {}
+    // The pointer of a real display: reads its position into point (false
+    // when the display has none, and the platform's own position holds) and
+    // moves it.
+    virtual bool ReadPointer(POINT& point) { return (void)point, false; }
+    virtual void MovePointer(POINT point) { (void)point; }
+
 protected:
     Display(int width, int height);
 
@@ -48,6 +61,20 @@ private:
 };
 
 std::unique_ptr<Display> MakeHeadlessDisplay(int width, int height);
+
+// Where a display on an X server shows the screen: a window of its own that
+// covers the screen while a program's window does, or an existing window
+// that a screen-saver daemon owns (host mode: no grabs, no pointer hiding,
+// no input taken).
+struct X11Target {
+    enum class Kind { OwnWindow, HostWindow, HostRoot } kind = Kind::OwnWindow;
+    unsigned long window = 0;  // for HostWindow
+    bool sharedMemory = true;  // off: plain XPutImage, as on a server without MIT-SHM
+};
+// Connects to the server that DISPLAY names. When that fails, or the window
+// to host in is none, writes one line to standard error and ends the process
+// with a non-zero exit code.
+std::unique_ptr<Display> MakeX11Display(const X11Target& target);
 
 }  // namespace platform
 

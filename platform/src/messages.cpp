@@ -195,8 +195,10 @@ BOOL WINAPI PeekMessageA(LPMSG message, HWND window, UINT filterMin, UINT filter
     });
     Session& session = Current();
     if (session.peekCost) ChargeTime(session.peekCost);
-    // A long computation that polls the queue meets what was due meanwhile.
+    // A long computation that polls the queue meets what was due meanwhile,
+    // and a real display takes in input and shows the drawing as it goes.
     RunDueActions();
+    session.display().Poll();
     MSG found{};
     if (!RetrieveMessage(found, MessageFilter{window, filterMin, filterMax}, (removeFlags & PM_REMOVE) != 0))
         return FALSE;
@@ -218,6 +220,7 @@ LRESULT WINAPI DispatchMessageA(const MSG* message) {
     if (!message) return 0;
     if (message->message == WM_TIMER && message->lParam) {
         reinterpret_cast<TIMERPROC>(message->lParam)(message->hwnd, WM_TIMER, message->wParam, message->time);
+        Current().display().Present();
         return 0;
     }
     Window* window = WindowFor(message->hwnd);
@@ -227,6 +230,7 @@ LRESULT WINAPI DispatchMessageA(const MSG* message) {
         // A window procedure that neither paints nor passes WM_PAINT on would get it forever.
         if (Window* painted = WindowFor(message->hwnd)) painted->needsPaint = false;
     }
+    Current().display().Present();
     return result;
 }
 
