@@ -418,8 +418,10 @@ void RunModalLoop(HWND dialog) {
     }
 }
 
-// Shows a dialog window modally over its owner and returns its result.
-INT_PTR RunDialog(HWND dialog, HWND owner) {
+// Shows a dialog window modally over its owner and returns its result. The
+// owner is active again afterwards, its focus back on the control that had
+// it before (ownerFocus, taken before the dialog was made).
+INT_PTR RunDialog(HWND dialog, HWND owner, HWND ownerFocus) {
     DialogManager& manager = Manager();
     Window* ownerWindow = WindowFor(owner);
     bool ownerWasEnabled = ownerWindow && ownerWindow->enabled;
@@ -433,6 +435,7 @@ INT_PTR RunDialog(HWND dialog, HWND owner) {
         if (ownerWasEnabled) ownerWindow->enabled = true;
         Current().activeWindow = owner;
         Current().focusWindow = owner;
+        if (ownerFocus != owner && IsDescendant(ownerFocus, owner)) SetFocus(ownerFocus);
     }
     return result;
 }
@@ -503,6 +506,7 @@ INT_PTR WINAPI DialogBoxParamA(HINSTANCE instance, LPCSTR templateName, HWND own
     if (owner && !WindowFor(owner)) return -1;
     owner = owner ? TopLevelOf(owner) : nullptr;
 
+    HWND ownerFocus = Current().focusWindow;
     HWND dialog = CreateDialogWindow(layout, owner, dialogProc, false);
     if (!dialog) return -1;
     // The procedure is offered the first tab stop; when it leaves the focus
@@ -515,7 +519,7 @@ INT_PTR WINAPI DialogBoxParamA(HINSTANCE instance, LPCSTR templateName, HWND own
         if (!stops.empty()) FocusByNavigation(dialog, stops.front());
     }
     ShowDialog(dialog, layout);
-    return RunDialog(dialog, owner);
+    return RunDialog(dialog, owner, ownerFocus);
 }
 
 BOOL WINAPI EndDialog(HWND dialog, INT_PTR result) {
@@ -619,12 +623,13 @@ int WINAPI MessageBoxA(HWND owner, LPCSTR text, LPCSTR caption, UINT type) {
     ok.classOrdinal = kButtonClass;
     ok.text = u"OK";
     layout.items.push_back(ok);
+    HWND ownerFocus = Current().focusWindow;
     HWND box = CreateDialogWindow(layout, owner, nullptr, true);
     if (!box) return 0;
     if (HWND button = GetDlgItem(box, IDOK)) SetFocus(button);
     ShowDialog(box, layout);
     manager.boxesOpen.push_back(info);
-    INT_PTR result = RunDialog(box, owner);
+    INT_PTR result = RunDialog(box, owner, ownerFocus);
     Manager().boxesOpen.pop_back();
     return static_cast<int>(result);
 }
