@@ -191,11 +191,12 @@ size_t BoundaryAtOrBefore(const std::string& text, size_t offset) {
     return std::min(start, offset);
 }
 
-// The dialog font is taken as a fixed-pitch cell of 4 dialog units, twice
-// that for a double-byte character; the border and the margins take 4 units,
-// 2 without a border. An edit field without ES_AUTOHSCROLL takes no more
-// characters than fit in its width: 6 in a bordered field 30 units wide,
-// which is what Windows' font metrics give for the configuration dialog.
+// An edit field without ES_AUTOHSCROLL takes no more characters than fit in
+// its width. With no font metrics here, the dialog font is taken as a
+// fixed-pitch cell of 4 dialog units (two for a double-byte character), and
+// the border and margins as 4 units, 2 without a border: 6 characters in a
+// bordered field 30 units wide. That is what Wine's Japanese dialog font
+// gives for bordered fields 10 to 80 units wide and for one without a border.
 constexpr int kCellUnits = 4;
 
 bool FitsInField(const Window& field, const std::string& text) {
