@@ -135,6 +135,7 @@ struct SaveCase {
     std::string file;  // UTF-8; empty: no file
     std::function<void()> edit;
     std::string saved;  // UTF-8
+    int focusAtEnter = 0;  // 0: wherever the edit left it
 };
 
 class ConfigDialogSaveTest : public ConfigDialogTest, public ::testing::WithParamInterface<SaveCase> {};
@@ -144,7 +145,10 @@ TEST_P(ConfigDialogSaveTest, WritesAllTenKeysInTheFilesOrder) {
     if (!c.file.empty()) WriteSettingsFile(Utf8ToCp932(c.file));
     std::vector<std::function<void()>> actions;
     if (c.edit) actions.push_back(c.edit);
-    actions.push_back([] { win32test::PressKey(VK_RETURN); });
+    actions.push_back([&c] {
+        if (c.focusAtEnter) EXPECT_EQ(win32test::FocusedControlId(), c.focusAtEnter);
+        win32test::PressKey(VK_RETURN);
+    });
     EXPECT_EQ(RunDialog(actions), 1);
     EXPECT_EQ(ReadSettingsFile(), Utf8ToCp932(c.saved));
 }
@@ -152,7 +156,11 @@ TEST_P(ConfigDialogSaveTest, WritesAllTenKeysInTheFilesOrder) {
 INSTANTIATE_TEST_SUITE_P(
     Saves, ConfigDialogSaveTest,
     ::testing::Values(
-        SaveCase{"Enter in the radius field saves the defaults", "", nullptr, Section("100", "50", kDefaultFlags)},
+        SaveCase{"Enter in the radius field saves the defaults", "",
+                 [] {
+                     for (int i = 0; i < 3; ++i) win32test::PressKey(VK_TAB);
+                 },
+                 Section("100", "50", kDefaultFlags), IDC_AVERAGE_RADIUS},
         SaveCase{"an emptied radius field saves 0", "",
                  [] {
                      win32test::ReplaceText(IDC_AVERAGE_RADIUS, "");
@@ -180,6 +188,37 @@ INSTANTIATE_TEST_SUITE_P(
         for (const char* p = info.param.name; *p; ++p) name += std::isalnum(static_cast<unsigned char>(*p)) ? *p : '_';
         return name;
     });
+
+// What the dialog shows of a file: every value as it is, also those that
+// only a hand-edited file holds, and the focus on the first checked button.
+TEST_F(ConfigDialogTest, OpensShowingTheFileAsItIs) {
+    struct OpenCase {
+        const char* name;
+        std::string file;
+        Shown shown;
+    };
+    const OpenCase cases[] = {
+        {"a radius of 4294967295", Section("4294967295", "0", kDefaultFlags),
+         {"4294967295", "0", {1, 0, 0, 1, 0, 1, 0, 1}, IDC_START_DESKTOP}},
+        {"no starting screen on", Section("100", "50", {0, 0, 0, 1, 0, 1, 0, 1}),
+         {"100", "50", {0, 0, 0, 1, 0, 1, 0, 1}, IDC_DENSITY_NORMAL}},
+        {"two densities on, and 2 for the check box", Section("100", "50", {1, 0, 1, 2, 0, 1, 0, 2}),
+         {"100", "50", {1, 0, 1, 1, 0, 1, 0, 1}, IDC_START_DESKTOP}},
+        {"no set with a button on", Section("1", "2", {0, 0, 0, 0, 0, 0, 0, 0}),
+         {"1", "2", {0, 0, 0, 0, 0, 0, 0, 0}, IDC_AVERAGE_RADIUS}},
+    };
+    for (const OpenCase& c : cases) {
+        SCOPED_TRACE(c.name);
+        StartAfresh(640, 480);
+        WriteSettingsFile(Utf8ToCp932(c.file));
+        Shown shown;
+        RunDialog({[&] {
+            shown = ShownNow();
+            Press(VK_ESCAPE);
+        }});
+        EXPECT_EQ(shown, c.shown);
+    }
+}
 
 TEST_F(ConfigDialogTest, EscCancelsWithoutWriting) {
     WriteSettingsFile(DefaultSection());
