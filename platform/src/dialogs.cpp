@@ -309,8 +309,9 @@ LRESULT CALLBACK DialogWindowProc(HWND handle, UINT message, WPARAM wParam, LPAR
             PostMessageA(handle, WM_COMMAND, MAKEWPARAM(IDCANCEL, BN_CLICKED), 0);
             return 0;
         case WM_COMMAND:
+            // A box of one OK button ends with IDOK for it and Enter, IDCANCEL for Esc.
             if (dialog && dialog->messageBox && (LOWORD(wParam) == IDOK || LOWORD(wParam) == IDCANCEL))
-                EndModal(handle, *dialog, IDOK);
+                EndModal(handle, *dialog, LOWORD(wParam));
             return 0;
         default: return DefWindowProcA(handle, message, wParam, lParam);
     }

@@ -481,10 +481,13 @@ TEST_F(DialogManagerTest, MessageBoxIsModalOverItsOwnerAndEndsWithOk) {
     EXPECT_EQ(ClickedIds(), std::vector<WORD>{IDCANCEL}) << "the box's OK does not reach the dialog";
 }
 
-TEST_F(DialogManagerTest, EnterClosesAMessageBox) {
-    win32test::WhenIdle([] { win32test::PressKey(VK_RETURN); });
-    EXPECT_EQ(MessageBoxA(nullptr, "text", "caption", MB_OK), IDOK);
-    ASSERT_EQ(win32test::MessageBoxesShown().size(), 1u);
+TEST_F(DialogManagerTest, EnterSpaceAndEscCloseAMessageBox) {
+    const std::pair<UINT, int> keys[] = {{VK_RETURN, IDOK}, {VK_SPACE, IDOK}, {VK_ESCAPE, IDCANCEL}};
+    for (const auto& [key, result] : keys) {
+        win32test::WhenIdle([key = key] { win32test::PressKey(key); });
+        EXPECT_EQ(MessageBoxA(nullptr, "text", "caption", MB_OK), result) << "key " << key;
+    }
+    ASSERT_EQ(win32test::MessageBoxesShown().size(), 3u);
     EXPECT_EQ(win32test::MessageBoxesShown()[0].owner, nullptr);
 }
 
