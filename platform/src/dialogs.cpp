@@ -166,6 +166,10 @@ LRESULT CALLBACK ButtonProc(HWND handle, UINT message, WPARAM wParam, LPARAM lPa
             if (ButtonType(*window) != BS_GROUPBOX) SetFocus(handle);
             return 0;
         case WM_LBUTTONUP: ClickButton(*window); return 0;
+        case BM_CLICK:  // as a click of the mouse: the focus, then the click
+            if (ButtonType(*window) != BS_GROUPBOX) SetFocus(handle);
+            if ((window = WindowFor(handle))) ClickButton(*window);
+            return 0;
         case WM_KEYUP:
             if (wParam == VK_SPACE) ClickButton(*window);
             return 0;
@@ -256,6 +260,21 @@ void TypeCharacter(Window& field, unsigned char character) {
     }  // tab, return, escape and other control characters are not text
 }
 
+// The arrow keys move the caret by a character from the selection's end,
+// left and up back, right and down on, and drop the selection.
+void MoveCaret(Window& field, UINT key) {
+    EditState& edit = EditStateOf(field);
+    size_t caret = std::min(edit.selectionEnd, field.text.size());
+    if (key == VK_LEFT || key == VK_UP) {
+        if (caret > 0) caret = PreviousCharacter(field.text, caret);
+    } else if (key == VK_RIGHT || key == VK_DOWN) {
+        if (caret < field.text.size()) caret += CharacterLength(field.text, caret);
+    } else {
+        return;
+    }
+    edit.selectionStart = edit.selectionEnd = caret;
+}
+
 // A click puts the caret between the characters nearest to it.
 void PlaceCaretAt(Window& field, int screenX) {
     EditState& edit = EditStateOf(field);
@@ -282,6 +301,7 @@ LRESULT CALLBACK EditProc(HWND handle, UINT message, WPARAM wParam, LPARAM lPara
             return TRUE;
         }
         case WM_CHAR: TypeCharacter(*window, static_cast<unsigned char>(wParam)); return 0;
+        case WM_KEYDOWN: MoveCaret(*window, static_cast<UINT>(wParam)); return 0;
         case WM_SETFOCUS: NotifyParent(*window, EN_SETFOCUS); return 0;
         case WM_KILLFOCUS: NotifyParent(*window, EN_KILLFOCUS); return 0;
         case WM_LBUTTONDOWN:
@@ -377,6 +397,49 @@ void FocusByNavigation(HWND dialog, HWND control) {
     SetDefaultButton(dialog, *state, IsPushButton(*window) ? window->id : state->templateDefaultId);
 }
 
+// The next (or previous) control of the focused one's group, wrapping within
+// the group: from the control with WS_GROUP at or before it up to the next
+// one with WS_GROUP. Hidden and disabled controls are passed over; labels and
+// frames are not.
+HWND NextInGroup(HWND dialog, HWND from, bool previous) {
+    Window* window = WindowFor(dialog);
+    if (!window) return nullptr;
+    const std::vector<HWND>& siblings = window->children;
+    auto at = std::find(siblings.begin(), siblings.end(), from);
+    if (at == siblings.end()) return nullptr;
+    auto hasGroup = [](HWND h) {
+        Window* w = WindowFor(h);
+        return w && (w->style & WS_GROUP);
+    };
+    auto first = at;
+    while (first != siblings.begin() && !hasGroup(*first)) --first;
+    auto end = first + 1;
+    while (end != siblings.end() && !hasGroup(*end)) ++end;
+    const size_t count = static_cast<size_t>(end - first), index = static_cast<size_t>(at - first);
+    for (size_t step = 1; step < count; ++step) {
+        HWND candidate = *(first + static_cast<std::ptrdiff_t>((index + (previous ? count - step : step)) % count));
+        if (Window* c = WindowFor(candidate); c && c->visible && c->enabled) return candidate;
+    }
+    return nullptr;
+}
+
+// The arrow keys move the focus within a group; reaching an automatic radio
+// button that is not checked clicks it. An edit field takes the arrows itself.
+void MoveInGroup(HWND dialog, HWND focus, bool previous) {
+    HWND next = NextInGroup(dialog, focus, previous);
+    Window* target = WindowFor(next);
+    if (!target) return;
+    if (!IsRadioButton(*target)) {
+        FocusByNavigation(dialog, next);
+        return;
+    }
+    SetFocus(next);
+    if ((target = WindowFor(next)) && ButtonType(*target) == BS_AUTORADIOBUTTON) {
+        auto* state = StateOf<ButtonState>(next);
+        if (state && state->check != BST_CHECKED) ClickButton(*target);
+    }
+}
+
 // The keys that the dialog manager takes before the focused control does.
 bool HandleDialogKey(HWND dialog, const MSG& message) {
     if (message.message != WM_KEYDOWN || !message.hwnd || !IsDescendant(message.hwnd, dialog)) return false;
@@ -398,6 +461,16 @@ bool HandleDialogKey(HWND dialog, const MSG& message) {
         case VK_ESCAPE:
             SendCommand(dialog, IDCANCEL);
             return true;
+        case VK_LEFT:
+        case VK_UP:
+        case VK_RIGHT:
+        case VK_DOWN: {
+            HWND focus = FocusedChildOf(dialog);
+            Window* focused = WindowFor(focus);
+            if (!focused || IsEdit(*focused)) return false;
+            MoveInGroup(dialog, focus, message.wParam == VK_LEFT || message.wParam == VK_UP);
+            return true;
+        }
         default:
             return false;
     }
@@ -462,7 +535,7 @@ HWND CreateDialogWindow(const DialogTemplate& layout, HWND owner, DLGPROC proced
     bool defaultFound = false;  // the first default push button; without one, Enter gives IDOK
     for (const DialogItem& item : layout.items) {
         if (!defaultFound && item.classOrdinal == kButtonClass && (item.style & BS_TYPEMASK) == BS_DEFPUSHBUTTON) {
-            state->templateDefaultId = state->defaultId = static_cast<int16_t>(item.id);
+            state->templateDefaultId = state->defaultId = item.id;
             defaultFound = true;
         }
         std::string named;
@@ -471,7 +544,8 @@ HWND CreateDialogWindow(const DialogTemplate& layout, HWND owner, DLGPROC proced
         if (!className) continue;
         CreateWindowExA(item.exStyle, className, text.c_str(), item.style | WS_CHILD, item.x * kPixelsPerUnitX,
                         item.y * kPixelsPerUnitY, item.cx * kPixelsPerUnitX, item.cy * kPixelsPerUnitY, dialog,
-                        reinterpret_cast<HMENU>(static_cast<intptr_t>(static_cast<int16_t>(item.id))),
+                        // The template's 16-bit identifier, unsigned: a label's -1 reads back as 65535.
+                        reinterpret_cast<HMENU>(static_cast<intptr_t>(item.id)),
                         ProgramInstance(), nullptr);
     }
     return dialog;

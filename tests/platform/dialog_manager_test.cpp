@@ -199,6 +199,56 @@ TEST_F(DialogManagerTest, CheckedRadioButtonsAreTheTabStopsOfTheirSets) {
                                             ID_OTHER, ID_SECOND_B}));
 }
 
+// The arrow keys move the focus within the focused control's group, wrapping,
+// onto labels and frames too; an automatic radio button reached unchecked is
+// clicked. An edit field keeps the arrows for its caret.
+TEST_F(DialogManagerTest, ArrowKeysMoveWithinAGroupAndClickRadioButtons) {
+    struct Step {
+        int focusOn;  // 0: where the last step left it
+        UINT key;
+        int focused;  // as GetDlgCtrlID gives it: a label's -1 as 65535
+        std::vector<UINT> checks;  // ID_FIRST_A, ID_FIRST_B
+    };
+    const std::vector<Step> steps = {
+        {ID_FIRST_A, VK_DOWN, ID_FIRST_B, {0, 1}}, {0, VK_DOWN, ID_FIRST_A, {1, 0}},
+        {0, VK_UP, ID_FIRST_B, {0, 1}},            {0, VK_LEFT, ID_FIRST_A, {1, 0}},
+        {ID_OTHER, VK_RIGHT, 65535, {1, 0}},       {0, VK_RIGHT, ID_FRAME, {1, 0}},
+        {0, VK_RIGHT, ID_FIRST_EDIT, {1, 0}},      {0, VK_LEFT, ID_FIRST_EDIT, {1, 0}},
+        {ID_CHECK, VK_DOWN, IDOK, {1, 0}},         {ID_SECOND_EDIT, VK_UP, ID_SECOND_EDIT, {1, 0}},
+    };
+    std::vector<std::function<void()>> actions;
+    for (const Step& step : steps) {
+        actions.push_back([&step] {
+            if (step.focusOn) SetFocus(GetDlgItem(win32test::OpenDialog(), step.focusOn));
+            win32test::PressKey(step.key);
+        });
+        actions.push_back([&step] {
+            HWND dialog = win32test::OpenDialog();
+            EXPECT_EQ(GetDlgCtrlID(GetFocus()), step.focused) << "key " << step.key << " to " << step.focused;
+            EXPECT_EQ(IsDlgButtonChecked(dialog, ID_FIRST_A), step.checks[0]) << "to " << step.focused;
+            EXPECT_EQ(IsDlgButtonChecked(dialog, ID_FIRST_B), step.checks[1]) << "to " << step.focused;
+        });
+    }
+    actions.push_back([] { win32test::PressKey(VK_ESCAPE); });
+    Run(actions);
+    EXPECT_EQ(ClickedIds(), (std::vector<WORD>{ID_FIRST_B, ID_FIRST_A, ID_FIRST_B, ID_FIRST_A, IDCANCEL}));
+}
+
+TEST_F(DialogManagerTest, BmClickFocusesAndClicksAButton) {
+    UINT checked = 0;
+    int focused = 0;
+    Run({[&] {
+        HWND dialog = win32test::OpenDialog();
+        SendDlgItemMessageA(dialog, ID_SECOND_B, BM_CLICK, 0, 0);
+        checked = IsDlgButtonChecked(dialog, ID_SECOND_B);
+        focused = win32test::FocusedControlId();
+        SendDlgItemMessageA(dialog, IDCANCEL, BM_CLICK, 0, 0);
+    }});
+    EXPECT_EQ(checked, 1u);
+    EXPECT_EQ(focused, ID_SECOND_B);
+    EXPECT_EQ(ClickedIds(), (std::vector<WORD>{ID_SECOND_B, IDCANCEL}));
+}
+
 TEST_F(DialogManagerTest, CheckBoxesToggleAndAnyNonZeroCheckReadsAsChecked) {
     std::vector<UINT> seen;
     Run({[] { win32test::ClickControl(ID_CHECK); },
