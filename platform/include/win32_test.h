@@ -169,9 +169,12 @@ struct DialogInfo {
 DialogInfo DescribeDialog(HWND dialog);
 // Clicks a control of the open dialog, as the mouse would.
 void ClickControl(int id);
-// Types text into an edit field of the open dialog (focusing it first), as the keyboard would.
+// Types text into an edit field of the open dialog, as the keyboard would,
+// after focusing it with the caret at the end of its text (as a click right
+// of the text would). The characters are queued, so they take effect in the
+// dialog's loop, and a field without ES_AUTOHSCROLL refuses what does not fit.
 void TypeText(int id, const std::string& text);
-// Replaces the edit field's whole text, as selecting all and typing would.
+// The same with the field's whole text selected first, so the typing replaces it.
 void ReplaceText(int id, const std::string& text);
 // The text of a control of the open dialog, as ANSI bytes.
 std::string ControlText(int id);

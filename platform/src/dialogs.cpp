@@ -29,6 +29,10 @@ struct DialogState {
     INT_PTR result = 0;
     DialogTemplate layout;
     bool messageBox = false;
+    // The push button that Enter presses: the template's default, or the
+    // push button that Tab last moved the focus to.
+    int templateDefaultId = IDOK;
+    int defaultId = IDOK;
 };
 
 // Ends a modal loop after the message being handled; the posted message
@@ -40,7 +44,15 @@ void EndModal(HWND dialog, DialogState& state, INT_PTR result) {
 }
 
 struct ButtonState {
-    UINT check = 0;
+    UINT check = BST_UNCHECKED;
+};
+
+// An edit field's selection, as byte offsets into its code page 932 text;
+// the caret is at its end. Empty at the caret when nothing is selected.
+struct EditState {
+    size_t selectionStart = 0;
+    size_t selectionEnd = 0;
+    unsigned char pendingLeadByte = 0;  // the first byte of a double-byte character typed
 };
 
 // The dialogs and message boxes of the session.
@@ -80,6 +92,8 @@ bool IsRadioButton(const Window& window) {
     return IsButton(window) && (ButtonType(window) == BS_AUTORADIOBUTTON || ButtonType(window) == BS_RADIOBUTTON);
 }
 
+bool IsEdit(const Window& window) { return window.windowClass.name == "Edit"; }
+
 void NotifyParent(Window& control, WORD code) {
     if (Window* parent = WindowFor(control.parent))
         CallWindow(*parent, WM_COMMAND, MAKEWPARAM(control.id, code), reinterpret_cast<LPARAM>(control.handle));
@@ -104,7 +118,22 @@ void CheckInGroup(Window& chosen) {
         if (!w) continue;
         if (it != first && (w->style & WS_GROUP)) break;
         if (w != &chosen && ButtonType(*w) == BS_AUTORADIOBUTTON && IsRadioButton(*w))
-            if (auto* state = StateOf<ButtonState>(w->handle)) state->check = BST_UNCHECKED;
+            SendMessageA(w->handle, BM_SETCHECK, BST_UNCHECKED, 0);
+    }
+}
+
+// A check box or radio button holds checked for any non-zero state (a
+// three-state box also holds indeterminate). A radio button is a tab stop
+// exactly while it is checked, so that Tab reaches a set at its checked button.
+void SetCheck(Window& button, ButtonState& state, WPARAM value) {
+    DWORD type = ButtonType(button);
+    if (type == BS_3STATE || type == BS_AUTO3STATE)
+        state.check = value >= BST_INDETERMINATE ? BST_INDETERMINATE : static_cast<UINT>(value);
+    else
+        state.check = value ? BST_CHECKED : BST_UNCHECKED;
+    if (IsRadioButton(button)) {
+        if (state.check) button.style |= WS_TABSTOP;
+        else button.style &= ~static_cast<DWORD>(WS_TABSTOP);
     }
 }
 
@@ -113,9 +142,11 @@ void ClickButton(Window& button) {
     if (!state) return;
     switch (ButtonType(button)) {
         case BS_GROUPBOX: return;  // a frame, not a button
-        case BS_AUTOCHECKBOX: state->check = state->check ? BST_UNCHECKED : BST_CHECKED; break;
+        case BS_AUTOCHECKBOX:
+            SendMessageA(button.handle, BM_SETCHECK, state->check ? BST_UNCHECKED : BST_CHECKED, 0);
+            break;
         case BS_AUTORADIOBUTTON:
-            state->check = BST_CHECKED;
+            SendMessageA(button.handle, BM_SETCHECK, BST_CHECKED, 0);
             CheckInGroup(button);
             break;
         default: break;
@@ -129,12 +160,16 @@ LRESULT CALLBACK ButtonProc(HWND handle, UINT message, WPARAM wParam, LPARAM lPa
     if (!window->builtInState) window->builtInState = std::make_shared<ButtonState>();
     auto* state = StateOf<ButtonState>(handle);
     switch (message) {
-        case BM_SETCHECK: state->check = static_cast<UINT>(wParam); return 0;
+        case BM_SETCHECK: SetCheck(*window, *state, wParam); return 0;
         case BM_GETCHECK: return state->check;
         case WM_LBUTTONDOWN:
             if (ButtonType(*window) != BS_GROUPBOX) SetFocus(handle);
             return 0;
         case WM_LBUTTONUP: ClickButton(*window); return 0;
+        case BM_CLICK:  // as a click of the mouse: the focus, then the click
+            if (ButtonType(*window) != BS_GROUPBOX) SetFocus(handle);
+            if ((window = WindowFor(handle))) ClickButton(*window);
+            return 0;
         case WM_KEYUP:
             if (wParam == VK_SPACE) ClickButton(*window);
             return 0;
@@ -142,26 +177,137 @@ LRESULT CALLBACK ButtonProc(HWND handle, UINT message, WPARAM wParam, LPARAM lPa
     }
 }
 
-// Removes the last character, one or two bytes, of code page 932 text.
-void RemoveLastCharacter(std::string& text) {
-    size_t start = 0, last = 0;
-    while (start < text.size()) {
-        last = start;
-        start += IsCp932LeadByte(static_cast<unsigned char>(text[start])) && start + 1 < text.size() ? 2 : 1;
-    }
-    if (!text.empty()) text.erase(last);
+size_t CharacterLength(const std::string& text, size_t start) {
+    return IsCp932LeadByte(static_cast<unsigned char>(text[start])) && start + 1 < text.size() ? 2 : 1;
 }
 
-// An edit field holds the text as typed, appended at its end.
+// The start of the character before a character boundary of code page 932 text.
+size_t PreviousCharacter(const std::string& text, size_t boundary) {
+    size_t start = 0, previous = 0;
+    while (start < boundary && start < text.size()) previous = start, start += CharacterLength(text, start);
+    return previous;
+}
+
+// The last character boundary at or before a byte offset.
+size_t BoundaryAtOrBefore(const std::string& text, size_t offset) {
+    size_t start = 0;
+    while (start < text.size() && start + CharacterLength(text, start) <= offset) start += CharacterLength(text, start);
+    return std::min(start, offset);
+}
+
+// An edit field without ES_AUTOHSCROLL takes no more characters than fit in
+// its width. With no font metrics here, the dialog font is taken as a
+// fixed-pitch cell of 4 dialog units (two for a double-byte character), and
+// the border and margins as 4 units, 2 without a border: 6 characters in a
+// bordered field 30 units wide. That is what Wine's Japanese dialog font
+// gives for bordered fields 10 to 80 units wide and for one without a border.
+constexpr int kCellUnits = 4;
+
+bool FitsInField(const Window& field, const std::string& text) {
+    if (field.style & ES_AUTOHSCROLL) return true;
+    int marginUnits = (field.style & WS_BORDER) ? 4 : 2;
+    int cells = ((field.rect.right - field.rect.left) / kPixelsPerUnitX - marginUnits) / kCellUnits;
+    return static_cast<int>(text.size()) <= std::max(cells, 0);  // one byte, one cell
+}
+
+EditState& EditStateOf(Window& window) {
+    if (!window.builtInState) window.builtInState = std::make_shared<EditState>();
+    return *static_cast<EditState*>(window.builtInState.get());
+}
+
+void SelectAll(Window& field) {
+    EditState& edit = EditStateOf(field);
+    edit.selectionStart = 0;
+    edit.selectionEnd = field.text.size();
+}
+
+// Replaces the selection with typed bytes (empty for a deletion), as a user
+// edit: a change the field has no room for is refused with EN_MAXTEXT; each
+// attempt that gets that far is reported with EN_UPDATE and EN_CHANGE.
+void ReplaceSelection(Window& field, const std::string& typed) {
+    HWND handle = field.handle;
+    EditState& edit = EditStateOf(field);
+    size_t start = std::min(edit.selectionStart, field.text.size());
+    size_t end = std::min(edit.selectionEnd, field.text.size());
+    if (start > end) std::swap(start, end);
+    std::string changed = field.text.substr(0, start) + typed + field.text.substr(end);
+    if (!typed.empty() && !FitsInField(field, changed)) {
+        NotifyParent(field, EN_MAXTEXT);
+    } else {
+        field.text = changed;
+        edit.selectionStart = edit.selectionEnd = start + typed.size();
+    }
+    if (Window* still = WindowFor(handle)) NotifyParent(*still, EN_UPDATE);
+    if (Window* still = WindowFor(handle)) NotifyParent(*still, EN_CHANGE);
+}
+
+void TypeCharacter(Window& field, unsigned char character) {
+    EditState& edit = EditStateOf(field);
+    if (edit.pendingLeadByte) {
+        std::string pair{static_cast<char>(edit.pendingLeadByte), static_cast<char>(character)};
+        edit.pendingLeadByte = 0;
+        ReplaceSelection(field, pair);
+    } else if (character == VK_BACK) {
+        if (edit.selectionStart == edit.selectionEnd) {
+            if (edit.selectionEnd == 0) return;  // nothing before the caret: no change, no notice
+            edit.selectionStart = PreviousCharacter(field.text, edit.selectionEnd);
+        }
+        ReplaceSelection(field, "");
+    } else if (IsCp932LeadByte(character)) {
+        edit.pendingLeadByte = character;
+    } else if (character >= 0x20 && character != 0x7F) {
+        ReplaceSelection(field, std::string(1, static_cast<char>(character)));
+    }  // tab, return, escape and other control characters are not text
+}
+
+// The arrow keys move the caret by a character from the selection's end,
+// left and up back, right and down on, and drop the selection.
+void MoveCaret(Window& field, UINT key) {
+    EditState& edit = EditStateOf(field);
+    size_t caret = std::min(edit.selectionEnd, field.text.size());
+    if (key == VK_LEFT || key == VK_UP) {
+        if (caret > 0) caret = PreviousCharacter(field.text, caret);
+    } else if (key == VK_RIGHT || key == VK_DOWN) {
+        if (caret < field.text.size()) caret += CharacterLength(field.text, caret);
+    } else {
+        return;
+    }
+    edit.selectionStart = edit.selectionEnd = caret;
+}
+
+// A click puts the caret between the characters nearest to it.
+void PlaceCaretAt(Window& field, int screenX) {
+    EditState& edit = EditStateOf(field);
+    int borderUnits = (field.style & WS_BORDER) ? 2 : 1;
+    int cellPixels = kCellUnits * kPixelsPerUnitX;
+    int cell = (screenX - field.rect.left - borderUnits * kPixelsPerUnitX + cellPixels / 2) / cellPixels;
+    size_t offset = static_cast<size_t>(std::clamp(cell, 0, static_cast<int>(field.text.size())));
+    edit.selectionStart = edit.selectionEnd = BoundaryAtOrBefore(field.text, offset);
+}
+
+// A single-line edit field. Setting its text puts the caret at the start and
+// is reported like an edit; the focus does not change the selection.
 LRESULT CALLBACK EditProc(HWND handle, UINT message, WPARAM wParam, LPARAM lParam) {
     Window* window = WindowFor(handle);
     if (!window) return 0;
+    EditStateOf(*window);
     switch (message) {
-        case WM_CHAR:
-            if (wParam == VK_BACK) RemoveLastCharacter(window->text);
-            else if (wParam >= 0x20 || wParam == '\t') window->text += static_cast<char>(wParam);
+        case WM_SETTEXT: {
+            window->text = lParam ? reinterpret_cast<const char*>(lParam) : "";
+            EditState& edit = EditStateOf(*window);
+            edit.selectionStart = edit.selectionEnd = 0;
+            NotifyParent(*window, EN_UPDATE);
+            if ((window = WindowFor(handle))) NotifyParent(*window, EN_CHANGE);
+            return TRUE;
+        }
+        case WM_CHAR: TypeCharacter(*window, static_cast<unsigned char>(wParam)); return 0;
+        case WM_KEYDOWN: MoveCaret(*window, static_cast<UINT>(wParam)); return 0;
+        case WM_SETFOCUS: NotifyParent(*window, EN_SETFOCUS); return 0;
+        case WM_KILLFOCUS: NotifyParent(*window, EN_KILLFOCUS); return 0;
+        case WM_LBUTTONDOWN:
+            PlaceCaretAt(*window, window->rect.left + static_cast<short>(LOWORD(lParam)));
+            SetFocus(handle);
             return 0;
-        case WM_LBUTTONDOWN: SetFocus(handle); return 0;
         default: return DefWindowProcA(handle, message, wParam, lParam);
     }
 }
@@ -183,8 +329,9 @@ LRESULT CALLBACK DialogWindowProc(HWND handle, UINT message, WPARAM wParam, LPAR
             PostMessageA(handle, WM_COMMAND, MAKEWPARAM(IDCANCEL, BN_CLICKED), 0);
             return 0;
         case WM_COMMAND:
+            // A box of one OK button ends with IDOK for it and Enter, IDCANCEL for Esc.
             if (dialog && dialog->messageBox && (LOWORD(wParam) == IDOK || LOWORD(wParam) == IDCANCEL))
-                EndModal(handle, *dialog, IDOK);
+                EndModal(handle, *dialog, LOWORD(wParam));
             return 0;
         default: return DefWindowProcA(handle, message, wParam, lParam);
     }
@@ -226,6 +373,73 @@ void SendCommand(HWND dialog, int id) {
     SendMessageA(dialog, WM_COMMAND, MAKEWPARAM(id, BN_CLICKED), reinterpret_cast<LPARAM>(control));
 }
 
+// Makes a push button the one that Enter presses, with the default style.
+void SetDefaultButton(HWND dialog, DialogState& state, int id) {
+    if (id == state.defaultId) return;
+    for (int button : {state.defaultId, id}) {
+        Window* w = WindowFor(GetDlgItem(dialog, button));
+        if (!w || !IsPushButton(*w)) continue;
+        w->style = (w->style & ~static_cast<DWORD>(BS_TYPEMASK)) | (button == id ? BS_DEFPUSHBUTTON : BS_PUSHBUTTON);
+    }
+    state.defaultId = id;
+}
+
+// The focus as the dialog manager moves it (Tab, and the opening): an edit
+// field's text is selected, so that typing replaces it; a push button becomes
+// the default, and any other control gives the default back to the template's.
+void FocusByNavigation(HWND dialog, HWND control) {
+    Window* window = WindowFor(control);
+    if (!window) return;
+    if (IsEdit(*window)) SelectAll(*window);
+    SetFocus(control);
+    DialogState* state = DialogOf(dialog);
+    if (!state || !(window = WindowFor(control))) return;
+    SetDefaultButton(dialog, *state, IsPushButton(*window) ? window->id : state->templateDefaultId);
+}
+
+// The next (or previous) control of the focused one's group, wrapping within
+// the group: from the control with WS_GROUP at or before it up to the next
+// one with WS_GROUP. Hidden and disabled controls are passed over; labels and
+// frames are not.
+HWND NextInGroup(HWND dialog, HWND from, bool previous) {
+    Window* window = WindowFor(dialog);
+    if (!window) return nullptr;
+    const std::vector<HWND>& siblings = window->children;
+    auto at = std::find(siblings.begin(), siblings.end(), from);
+    if (at == siblings.end()) return nullptr;
+    auto hasGroup = [](HWND h) {
+        Window* w = WindowFor(h);
+        return w && (w->style & WS_GROUP);
+    };
+    auto first = at;
+    while (first != siblings.begin() && !hasGroup(*first)) --first;
+    auto end = first + 1;
+    while (end != siblings.end() && !hasGroup(*end)) ++end;
+    const size_t count = static_cast<size_t>(end - first), index = static_cast<size_t>(at - first);
+    for (size_t step = 1; step < count; ++step) {
+        HWND candidate = *(first + static_cast<std::ptrdiff_t>((index + (previous ? count - step : step)) % count));
+        if (Window* c = WindowFor(candidate); c && c->visible && c->enabled) return candidate;
+    }
+    return nullptr;
+}
+
+// The arrow keys move the focus within a group; reaching an automatic radio
+// button that is not checked clicks it. An edit field takes the arrows itself.
+void MoveInGroup(HWND dialog, HWND focus, bool previous) {
+    HWND next = NextInGroup(dialog, focus, previous);
+    Window* target = WindowFor(next);
+    if (!target) return;
+    if (!IsRadioButton(*target)) {
+        FocusByNavigation(dialog, next);
+        return;
+    }
+    SetFocus(next);
+    if ((target = WindowFor(next)) && ButtonType(*target) == BS_AUTORADIOBUTTON) {
+        auto* state = StateOf<ButtonState>(next);
+        if (state && state->check != BST_CHECKED) ClickButton(*target);
+    }
+}
+
 // The keys that the dialog manager takes before the focused control does.
 bool HandleDialogKey(HWND dialog, const MSG& message) {
     if (message.message != WM_KEYDOWN || !message.hwnd || !IsDescendant(message.hwnd, dialog)) return false;
@@ -238,17 +452,25 @@ bool HandleDialogKey(HWND dialog, const MSG& message) {
             size_t index;
             if (at == stops.end()) index = backward ? stops.size() - 1 : 0;
             else index = (static_cast<size_t>(at - stops.begin()) + (backward ? stops.size() - 1 : 1)) % stops.size();
-            SetFocus(stops[index]);
+            FocusByNavigation(dialog, stops[index]);
             return true;
         }
-        case VK_RETURN: {
-            Window* focus = WindowFor(FocusedChildOf(dialog));
-            SendCommand(dialog, focus && IsPushButton(*focus) ? focus->id : IDOK);
+        case VK_RETURN:
+            if (DialogState* state = DialogOf(dialog)) SendCommand(dialog, state->defaultId);
             return true;
-        }
         case VK_ESCAPE:
             SendCommand(dialog, IDCANCEL);
             return true;
+        case VK_LEFT:
+        case VK_UP:
+        case VK_RIGHT:
+        case VK_DOWN: {
+            HWND focus = FocusedChildOf(dialog);
+            Window* focused = WindowFor(focus);
+            if (!focused || IsEdit(*focused)) return false;
+            MoveInGroup(dialog, focus, message.wParam == VK_LEFT || message.wParam == VK_UP);
+            return true;
+        }
         default:
             return false;
     }
@@ -271,8 +493,10 @@ void RunModalLoop(HWND dialog) {
     }
 }
 
-// Shows a dialog window modally over its owner and returns its result.
-INT_PTR RunDialog(HWND dialog, HWND owner) {
+// Shows a dialog window modally over its owner and returns its result. The
+// owner is active again afterwards, its focus back on the control that had
+// it before (ownerFocus, taken before the dialog was made).
+INT_PTR RunDialog(HWND dialog, HWND owner, HWND ownerFocus) {
     DialogManager& manager = Manager();
     Window* ownerWindow = WindowFor(owner);
     bool ownerWasEnabled = ownerWindow && ownerWindow->enabled;
@@ -286,6 +510,7 @@ INT_PTR RunDialog(HWND dialog, HWND owner) {
         if (ownerWasEnabled) ownerWindow->enabled = true;
         Current().activeWindow = owner;
         Current().focusWindow = owner;
+        if (ownerFocus != owner && IsDescendant(ownerFocus, owner)) SetFocus(ownerFocus);
     }
     return result;
 }
@@ -307,14 +532,20 @@ HWND CreateDialogWindow(const DialogTemplate& layout, HWND owner, DLGPROC proced
     state->layout = layout;
     state->messageBox = messageBox;
     window->builtInState = state;
+    bool defaultFound = false;  // the first default push button; without one, Enter gives IDOK
     for (const DialogItem& item : layout.items) {
+        if (!defaultFound && item.classOrdinal == kButtonClass && (item.style & BS_TYPEMASK) == BS_DEFPUSHBUTTON) {
+            state->templateDefaultId = state->defaultId = item.id;
+            defaultFound = true;
+        }
         std::string named;
         const char* className = ClassNameFor(item, named);
         std::string text = Utf16ToAnsi(item.text);
         if (!className) continue;
         CreateWindowExA(item.exStyle, className, text.c_str(), item.style | WS_CHILD, item.x * kPixelsPerUnitX,
                         item.y * kPixelsPerUnitY, item.cx * kPixelsPerUnitX, item.cy * kPixelsPerUnitY, dialog,
-                        reinterpret_cast<HMENU>(static_cast<intptr_t>(static_cast<int16_t>(item.id))),
+                        // The template's 16-bit identifier, unsigned: a label's -1 reads back as 65535.
+                        reinterpret_cast<HMENU>(static_cast<intptr_t>(item.id)),
                         ProgramInstance(), nullptr);
     }
     return dialog;
@@ -351,15 +582,20 @@ INT_PTR WINAPI DialogBoxParamA(HINSTANCE instance, LPCSTR templateName, HWND own
     if (owner && !WindowFor(owner)) return -1;
     owner = owner ? TopLevelOf(owner) : nullptr;
 
+    HWND ownerFocus = Current().focusWindow;
     HWND dialog = CreateDialogWindow(layout, owner, dialogProc, false);
     if (!dialog) return -1;
+    // The procedure is offered the first tab stop; when it leaves the focus
+    // to the platform, the focus goes to the first tab stop after its
+    // opening, which may have changed (a radio button checked, say).
     std::vector<HWND> stops = TabStops(dialog);
     HWND firstStop = stops.empty() ? nullptr : stops.front();
-    if (SendMessageA(dialog, WM_INITDIALOG, reinterpret_cast<WPARAM>(firstStop), initParam) && firstStop &&
-        WindowFor(firstStop))
-        SetFocus(firstStop);
+    if (SendMessageA(dialog, WM_INITDIALOG, reinterpret_cast<WPARAM>(firstStop), initParam) && WindowFor(dialog)) {
+        stops = TabStops(dialog);
+        if (!stops.empty()) FocusByNavigation(dialog, stops.front());
+    }
     ShowDialog(dialog, layout);
-    return RunDialog(dialog, owner);
+    return RunDialog(dialog, owner, ownerFocus);
 }
 
 BOOL WINAPI EndDialog(HWND dialog, INT_PTR result) {
@@ -393,33 +629,31 @@ BOOL WINAPI SetDlgItemInt(HWND dialog, int id, UINT value, BOOL isSigned) {
     return SetWindowTextA(control, text);
 }
 
-// The number in an edit field: blanks around it are allowed, and digits only,
-// with a minus sign when signed. Anything else, or a number out of range,
-// gives 0 and failure; so does an empty field.
+// The number at the start of a control's text, read as the C library's
+// strtoul and strtol read it (32 bits): white space skipped, then a sign,
+// then decimal digits up to the first other character. Unsigned, a minus sign
+// negates modulo 2^32 ("-5" gives 4294967291). It fails, giving 0, when there
+// is no digit or the number is out of range: above 4294967295 in magnitude
+// unsigned, outside -2147483648 to 2147483647 signed.
 UINT WINAPI GetDlgItemInt(HWND dialog, int id, BOOL* translated, BOOL isSigned) {
     RecordCall([&] { return "GetDlgItemInt(" + std::to_string(id) + ")"; });
     if (translated) *translated = FALSE;
     Window* control = WindowFor(GetDlgItem(dialog, id));
     if (!control) return 0;
     const std::string& text = control->text;
-    size_t start = text.find_first_not_of(" \t");
-    if (start == std::string::npos) return 0;
-    size_t end = text.find_last_not_of(" \t") + 1;
-    bool negative = false;
-    if (isSigned && text[start] == '-') negative = true, ++start;
-    if (start == end) return 0;
-    unsigned long long value = 0;
-    for (size_t i = start; i < end; ++i) {
-        if (text[i] < '0' || text[i] > '9') return 0;
-        value = value * 10 + static_cast<unsigned>(text[i] - '0');
-        if (value > 0xFFFFFFFFull) return 0;
+    size_t at = text.find_first_not_of(" \t\n\v\f\r");
+    if (at == std::string::npos) return 0;
+    bool negative = text[at] == '-';
+    if (text[at] == '-' || text[at] == '+') ++at;
+    if (at >= text.size() || text[at] < '0' || text[at] > '9') return 0;
+    unsigned long long magnitude = 0;
+    for (; at < text.size() && text[at] >= '0' && text[at] <= '9'; ++at) {
+        magnitude = magnitude * 10 + static_cast<unsigned>(text[at] - '0');
+        if (magnitude > 0xFFFFFFFFull) return 0;
     }
-    if (isSigned) {
-        if (negative ? value > 0x80000000ull : value > 0x7FFFFFFFull) return 0;
-        if (negative) value = (~value + 1) & 0xFFFFFFFFull;
-    }
+    if (isSigned && magnitude > (negative ? 0x80000000ull : 0x7FFFFFFFull)) return 0;
     if (translated) *translated = TRUE;
-    return static_cast<UINT>(value);
+    return static_cast<UINT>(negative ? (0x100000000ull - magnitude) & 0xFFFFFFFFull : magnitude);
 }
 
 LRESULT WINAPI SendDlgItemMessageA(HWND dialog, int id, UINT message, WPARAM wParam, LPARAM lParam) {
@@ -465,12 +699,13 @@ int WINAPI MessageBoxA(HWND owner, LPCSTR text, LPCSTR caption, UINT type) {
     ok.classOrdinal = kButtonClass;
     ok.text = u"OK";
     layout.items.push_back(ok);
+    HWND ownerFocus = Current().focusWindow;
     HWND box = CreateDialogWindow(layout, owner, nullptr, true);
     if (!box) return 0;
     if (HWND button = GetDlgItem(box, IDOK)) SetFocus(button);
     ShowDialog(box, layout);
     manager.boxesOpen.push_back(info);
-    INT_PTR result = RunDialog(box, owner);
+    INT_PTR result = RunDialog(box, owner, ownerFocus);
     Manager().boxesOpen.pop_back();
     return static_cast<int>(result);
 }
@@ -516,16 +751,33 @@ void ClickControl(int id) {
     Click(Button::Left);
 }
 
+namespace {
+
+void TypeInto(HWND control, const std::string& text) {
+    for (char c : text) PostToQueue(Current().posted, control, WM_CHAR, static_cast<unsigned char>(c), 1);
+}
+
+}  // namespace
+
 void TypeText(int id, const std::string& text) {
     HWND control = OpenControl(id);
-    if (!control) return;
+    Window* field = WindowFor(control);
+    if (!field) return;
     SetFocus(control);
-    for (char c : text) PostToQueue(Current().posted, control, WM_CHAR, static_cast<unsigned char>(c), 1);
+    if ((field = WindowFor(control)) && IsEdit(*field)) {
+        EditState& edit = EditStateOf(*field);
+        edit.selectionStart = edit.selectionEnd = field->text.size();
+    }
+    TypeInto(control, text);
 }
 
 void ReplaceText(int id, const std::string& text) {
     HWND control = OpenControl(id);
-    if (control) SetWindowTextA(control, text.c_str());
+    Window* field = WindowFor(control);
+    if (!field) return;
+    SetFocus(control);
+    if ((field = WindowFor(control)) && IsEdit(*field)) SelectAll(*field);
+    TypeInto(control, text);
 }
 
 std::string ControlText(int id) {

@@ -7,11 +7,12 @@ import re
 import struct
 import sys
 import tempfile
+import time
 import unittest
 import zlib
 
 import winehost
-from winehost import HarnessError, Screenshot, parse_xwd
+from winehost import HarnessError, Screenshot, parse_xwd, poll
 
 # A 3x2 image whose pixels all differ, channel by channel.
 PIXELS = [[(255, 0, 0), (0, 255, 0), (0, 0, 255)],
@@ -165,9 +166,15 @@ class WineTests(winehost.WineTestCase):
         self.session.prefix.remove_windows_file("control.ini")
 
     def test_exit_code_is_what_winmain_returns(self):
-        exit_code, sightings = self.session.run_watching_desktop(self.scr, "x", timeout=10)
-        self.assertEqual(exit_code, 1)
-        self.assertEqual(sightings, [], "a window covered the desktop")
+        # A dialog run, ended with Esc: WinMain returns 1 however the dialog ends.
+        with self.session.start(self.scr, "x", timeout=30) as run:
+            poll(lambda: any(w["name"] == "スクリーンセーバー・Kestrova"
+                             for w in self.session.visible_program_windows(self.scr)),
+                 20, "the configuration dialog")
+            self.assertEqual(self.session.saver_windows(self.scr), [], "a window covered the desktop")
+            time.sleep(0.3)
+            self.session.key("Escape")
+            self.assertEqual(run.wait(10), 1)
 
 
 if __name__ == "__main__":

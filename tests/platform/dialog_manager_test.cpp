@@ -59,10 +59,21 @@ protected:
         return DialogBoxParamA(win32test::ProgramInstance(), MAKEINTRESOURCEA(id), owner, FixtureDialogProc, 1234);
     }
 
-    static std::vector<WORD> CommandIds() {
+    // The identifiers of the commands that buttons and keys gave, leaving out
+    // the edit fields' notifications.
+    static std::vector<WORD> ClickedIds() {
         std::vector<WORD> ids;
-        for (WPARAM command : dialogLog.commands) ids.push_back(LOWORD(command));
+        for (WPARAM command : dialogLog.commands)
+            if (HIWORD(command) == BN_CLICKED) ids.push_back(LOWORD(command));
         return ids;
+    }
+
+    // The notifications of one control, in order.
+    static std::vector<WORD> NotificationsOf(int id) {
+        std::vector<WORD> codes;
+        for (WPARAM command : dialogLog.commands)
+            if (LOWORD(command) == id) codes.push_back(HIWORD(command));
+        return codes;
     }
 };
 
@@ -109,12 +120,13 @@ TEST_F(DialogManagerTest, RecordsItsOwnerAndFailsWithoutATemplate) {
     EXPECT_EQ(seenOwner, owner);
     EXPECT_EQ(GetActiveWindow(), owner) << "the owner is active again afterwards";
 
+    const size_t messagesBefore = dialogLog.messages.size();
     EXPECT_EQ(DialogBoxParamA(win32test::ProgramInstance(), MAKEINTRESOURCEA(999), nullptr, FixtureDialogProc, 0), -1);
     win32test::UseResources("garbage", 7);
     EXPECT_EQ(DialogBoxParamA(win32test::ProgramInstance(), MAKEINTRESOURCEA(DLG_FIXTURE), nullptr,
                               FixtureDialogProc, 0),
               -1);
-    EXPECT_TRUE(dialogLog.messages.size() > 0);
+    EXPECT_EQ(dialogLog.messages.size(), messagesBefore) << "a dialog that cannot be built calls no procedure";
 }
 
 TEST_F(DialogManagerTest, AutomaticRadioButtonsClearTheRestOfTheirGroupOnly) {
@@ -146,24 +158,127 @@ TEST_F(DialogManagerTest, AutomaticRadioButtonsClearTheRestOfTheirGroupOnly) {
     std::vector<WORD> expected;
     for (const Step& step : steps) expected.push_back(static_cast<WORD>(step.clicked));
     expected.push_back(IDCANCEL);
-    EXPECT_EQ(CommandIds(), expected) << "each click notifies the dialog with its identifier";
-    for (size_t i = 0; i + 1 < dialogLog.commands.size(); ++i) EXPECT_EQ(HIWORD(dialogLog.commands[i]), BN_CLICKED);
+    EXPECT_EQ(ClickedIds(), expected) << "each click notifies the dialog with its identifier";
 }
 
-TEST_F(DialogManagerTest, CheckBoxesToggleAndChecksAreStoredAsGiven) {
+// A radio button is a tab stop exactly while it is checked, so the dialog
+// opens with the focus on the first checked one and Tab visits the checked
+// button of each set; a set with two buttons on has two stops, one with none none.
+TEST_F(DialogManagerTest, CheckedRadioButtonsAreTheTabStopsOfTheirSets) {
+    dialogLog.onInit = [](HWND dialog) {
+        SendDlgItemMessageA(dialog, ID_FIRST_B, BM_SETCHECK, BST_CHECKED, 0);
+        SendDlgItemMessageA(dialog, ID_SECOND_A, BM_SETCHECK, BST_CHECKED, 0);
+        SendDlgItemMessageA(dialog, ID_SECOND_C, BM_SETCHECK, 7, 0);
+    };
+    int opened = 0;
+    std::vector<int> visited, afterClick, afterClearing;
+    auto tabRound = [](std::vector<int>& into) {
+        for (int i = 0; i < 8; ++i) {
+            win32test::WhenIdle([] { win32test::PressKey(VK_TAB); });
+            win32test::WhenIdle([&into] { into.push_back(win32test::FocusedControlId()); });
+        }
+    };
+    Run({[&] {
+        opened = win32test::FocusedControlId();
+        tabRound(visited);
+        win32test::WhenIdle([] { win32test::ClickControl(ID_SECOND_B); });
+        win32test::WhenIdle([&] {
+            HWND dialog = win32test::OpenDialog();
+            SendDlgItemMessageA(dialog, ID_FIRST_B, BM_SETCHECK, BST_UNCHECKED, 0);
+            SetFocus(GetDlgItem(dialog, ID_OTHER));
+        });
+        tabRound(afterClick);
+        win32test::WhenIdle([] { win32test::PressKey(VK_ESCAPE); });
+    }});
+    EXPECT_EQ(opened, ID_FIRST_B) << "the focus goes to the first tab stop after WM_INITDIALOG";
+    EXPECT_EQ(dialogLog.initFocusId, ID_FIRST_EDIT) << "WM_INITDIALOG is offered the first tab stop before it";
+    EXPECT_EQ(visited, (std::vector<int>{ID_SECOND_A, ID_SECOND_C, ID_FIRST_EDIT, ID_SECOND_EDIT, ID_CHECK, IDOK,
+                                         IDCANCEL, ID_OTHER}));
+    // The click checked ID_SECOND_B alone, and the first set has none on.
+    EXPECT_EQ(afterClick, (std::vector<int>{ID_SECOND_B, ID_FIRST_EDIT, ID_SECOND_EDIT, ID_CHECK, IDOK, IDCANCEL,
+                                            ID_OTHER, ID_SECOND_B}));
+}
+
+// The arrow keys move the focus within the focused control's group, wrapping,
+// onto labels and frames too; an automatic radio button reached unchecked is
+// clicked. An edit field keeps the arrows for its caret.
+TEST_F(DialogManagerTest, ArrowKeysMoveWithinAGroupAndClickRadioButtons) {
+    struct Step {
+        int focusOn;  // 0: where the last step left it
+        UINT key;
+        int focused;  // as GetDlgCtrlID gives it: a label's -1 as 65535
+        std::vector<UINT> checks;  // ID_FIRST_A, ID_FIRST_B
+    };
+    const std::vector<Step> steps = {
+        {ID_FIRST_A, VK_DOWN, ID_FIRST_B, {0, 1}}, {0, VK_DOWN, ID_FIRST_A, {1, 0}},
+        {0, VK_UP, ID_FIRST_B, {0, 1}},            {0, VK_LEFT, ID_FIRST_A, {1, 0}},
+        {ID_OTHER, VK_RIGHT, 65535, {1, 0}},       {0, VK_RIGHT, ID_FRAME, {1, 0}},
+        {0, VK_RIGHT, ID_FIRST_EDIT, {1, 0}},      {0, VK_LEFT, ID_FIRST_EDIT, {1, 0}},
+        {ID_CHECK, VK_DOWN, IDOK, {1, 0}},         {ID_SECOND_EDIT, VK_UP, ID_SECOND_EDIT, {1, 0}},
+    };
+    std::vector<std::function<void()>> actions;
+    for (const Step& step : steps) {
+        actions.push_back([&step] {
+            if (step.focusOn) SetFocus(GetDlgItem(win32test::OpenDialog(), step.focusOn));
+            win32test::PressKey(step.key);
+        });
+        actions.push_back([&step] {
+            HWND dialog = win32test::OpenDialog();
+            EXPECT_EQ(GetDlgCtrlID(GetFocus()), step.focused) << "key " << step.key << " to " << step.focused;
+            EXPECT_EQ(IsDlgButtonChecked(dialog, ID_FIRST_A), step.checks[0]) << "to " << step.focused;
+            EXPECT_EQ(IsDlgButtonChecked(dialog, ID_FIRST_B), step.checks[1]) << "to " << step.focused;
+        });
+    }
+    actions.push_back([] { win32test::PressKey(VK_ESCAPE); });
+    Run(actions);
+    EXPECT_EQ(ClickedIds(), (std::vector<WORD>{ID_FIRST_B, ID_FIRST_A, ID_FIRST_B, ID_FIRST_A, IDCANCEL}));
+}
+
+TEST_F(DialogManagerTest, BmClickFocusesAndClicksAButton) {
+    UINT checked = 0;
+    int focused = 0;
+    Run({[&] {
+        HWND dialog = win32test::OpenDialog();
+        SendDlgItemMessageA(dialog, ID_SECOND_B, BM_CLICK, 0, 0);
+        checked = IsDlgButtonChecked(dialog, ID_SECOND_B);
+        focused = win32test::FocusedControlId();
+        SendDlgItemMessageA(dialog, IDCANCEL, BM_CLICK, 0, 0);
+    }});
+    EXPECT_EQ(checked, 1u);
+    EXPECT_EQ(focused, ID_SECOND_B);
+    EXPECT_EQ(ClickedIds(), (std::vector<WORD>{ID_SECOND_B, IDCANCEL}));
+}
+
+TEST_F(DialogManagerTest, CheckBoxesToggleAndAnyNonZeroCheckReadsAsChecked) {
     std::vector<UINT> seen;
     Run({[] { win32test::ClickControl(ID_CHECK); },
          [&] { seen.push_back(IsDlgButtonChecked(win32test::OpenDialog(), ID_CHECK)); },
          [] { win32test::ClickControl(ID_CHECK); },
          [&] {
              seen.push_back(IsDlgButtonChecked(win32test::OpenDialog(), ID_CHECK));
-             SendDlgItemMessageA(win32test::OpenDialog(), ID_SECOND_B, BM_SETCHECK, 2, 0);
-             seen.push_back(IsDlgButtonChecked(win32test::OpenDialog(), ID_SECOND_B));
              win32test::ClickControl(ID_FRAME);  // a frame is no button
          },
          [] { win32test::PressKey(VK_ESCAPE); }});
-    EXPECT_EQ(seen, (std::vector<UINT>{1, 0, 2}));
-    EXPECT_EQ(CommandIds(), (std::vector<WORD>{ID_CHECK, ID_CHECK, IDCANCEL}));
+    EXPECT_EQ(seen, (std::vector<UINT>{1, 0}));
+    EXPECT_EQ(ClickedIds(), (std::vector<WORD>{ID_CHECK, ID_CHECK, IDCANCEL}));
+
+    struct CheckCase {
+        WPARAM given;
+        UINT read;
+    };
+    const CheckCase cases[] = {{0, 0}, {1, 1}, {2, 1}, {3, 1}, {static_cast<WPARAM>(-1), 1}, {0x10001, 1}};
+    Run({[&] {
+        HWND dialog = win32test::OpenDialog();
+        for (const CheckCase& c : cases)
+            for (int id : {ID_CHECK, ID_SECOND_B}) {
+                SendDlgItemMessageA(dialog, id, BM_SETCHECK, c.given, 0);
+                EXPECT_EQ(IsDlgButtonChecked(dialog, id), c.read) << "control " << id << " given " << c.given;
+                DWORD style = win32test::DescribeWindow(GetDlgItem(dialog, id)).style;
+                if (id == ID_CHECK) EXPECT_TRUE(style & WS_TABSTOP) << "a check box keeps its tab stop";
+                else EXPECT_EQ((style & WS_TABSTOP) != 0, c.read != 0) << "given " << c.given;
+            }
+        win32test::PressKey(VK_ESCAPE);
+    }});
 }
 
 TEST_F(DialogManagerTest, TabAndShiftTabVisitTheTabStopsInTemplateOrder) {
@@ -189,6 +304,7 @@ TEST_F(DialogManagerTest, TabAndShiftTabVisitTheTabStopsInTemplateOrder) {
 struct KeyCase {
     const char* name;
     int focusOn;  // 0: leave the first tab stop focused
+    int tabs;     // then Tab pressed this many times
     UINT key;
     WORD command;
     INT_PTR result;
@@ -201,24 +317,31 @@ TEST_P(DialogKeyTest, EnterEscAndSpaceGiveTheirCommands) {
     dialogLog.endOnOkAndCancel = true;
     INT_PTR result = Run({[&] {
                               if (c.focusOn) SetFocus(GetDlgItem(win32test::OpenDialog(), c.focusOn));
+                              for (int i = 0; i < c.tabs; ++i) win32test::PressKey(VK_TAB);
                               win32test::PressKey(c.key);
                           },
                           [] { EndDialog(win32test::OpenDialog(), 99); }});
     EXPECT_EQ(result, c.result) << c.name;
-    ASSERT_FALSE(dialogLog.commands.empty()) << c.name;
-    EXPECT_EQ(LOWORD(dialogLog.commands.front()), c.command) << c.name;
+    ASSERT_FALSE(ClickedIds().empty()) << c.name;
+    EXPECT_EQ(ClickedIds().front(), c.command) << c.name;
 }
 
 INSTANTIATE_TEST_SUITE_P(
     Keys, DialogKeyTest,
-    ::testing::Values(KeyCase{"Enter in an edit field", 0, VK_RETURN, IDOK, 11},
-                      KeyCase{"Enter on the check box", ID_CHECK, VK_RETURN, IDOK, 11},
-                      KeyCase{"Enter on another push button", ID_OTHER, VK_RETURN, ID_OTHER, 99},
-                      KeyCase{"Enter on cancel", IDCANCEL, VK_RETURN, IDCANCEL, 22},
-                      KeyCase{"Esc", 0, VK_ESCAPE, IDCANCEL, 22},
-                      KeyCase{"Esc on another push button", ID_OTHER, VK_ESCAPE, IDCANCEL, 22},
-                      KeyCase{"Space on a push button", ID_OTHER, VK_SPACE, ID_OTHER, 99},
-                      KeyCase{"Space on the check box", ID_CHECK, VK_SPACE, ID_CHECK, 99}));
+    // Tab makes the push button it reaches the default, which Enter presses;
+    // Tab to any other control gives the default back to the template's.
+    // The focus given by the program moves no default.
+    ::testing::Values(KeyCase{"Enter in an edit field", 0, 0, VK_RETURN, IDOK, 11},
+                      KeyCase{"Enter on the check box", ID_CHECK, 0, VK_RETURN, IDOK, 11},
+                      KeyCase{"Enter after Tab to another push button", 0, 5, VK_RETURN, ID_OTHER, 99},
+                      KeyCase{"Enter after Tab to cancel", 0, 4, VK_RETURN, IDCANCEL, 22},
+                      KeyCase{"Enter after Tab on past the push buttons", IDCANCEL, 2, VK_RETURN, IDOK, 11},
+                      KeyCase{"Enter on a push button that the program focused", ID_OTHER, 0, VK_RETURN, IDOK, 11},
+                      KeyCase{"Enter on cancel that the program focused", IDCANCEL, 0, VK_RETURN, IDOK, 11},
+                      KeyCase{"Esc", 0, 0, VK_ESCAPE, IDCANCEL, 22},
+                      KeyCase{"Esc on another push button", ID_OTHER, 0, VK_ESCAPE, IDCANCEL, 22},
+                      KeyCase{"Space on a push button", ID_OTHER, 0, VK_SPACE, ID_OTHER, 99},
+                      KeyCase{"Space on the check box", ID_CHECK, 0, VK_SPACE, ID_CHECK, 99}));
 
 TEST_F(DialogManagerTest, EditFieldsHoldTextAsTypedAndNumbersAsDecimal) {
     std::string typed, shown;
@@ -236,6 +359,103 @@ TEST_F(DialogManagerTest, EditFieldsHoldTextAsTypedAndNumbersAsDecimal) {
     EXPECT_EQ(shown, "4294967295");
 }
 
+// The fixture's fields are 40 units wide with a border: room for 9 characters.
+TEST_F(DialogManagerTest, TabSelectsAFieldsTextAndAFieldTakesWhatFitsItsWidth) {
+    std::string afterTab, afterSetFocus, longTyped, kanaTyped, controlTyped, overlong;
+    Run({[] {
+             HWND dialog = win32test::OpenDialog();
+             SetWindowTextA(GetDlgItem(dialog, ID_FIRST_EDIT), "100");
+             SetWindowTextA(GetDlgItem(dialog, ID_SECOND_EDIT), "100");
+             SetFocus(GetDlgItem(dialog, ID_OTHER));
+             win32test::PressKey(VK_TAB);  // round to the first field
+         },
+         [] { win32test::PressKey('5'); },
+         [&] {
+             afterTab = win32test::ControlText(ID_FIRST_EDIT);
+             // The program's focus keeps the caret where setting the text put it: at the start.
+             SetFocus(GetDlgItem(win32test::OpenDialog(), ID_SECOND_EDIT));
+             win32test::PressKey('7');
+         },
+         [&] {
+             afterSetFocus = win32test::ControlText(ID_SECOND_EDIT);
+             win32test::ReplaceText(ID_FIRST_EDIT, "123456789012");
+         },
+         [&] {
+             longTyped = win32test::ControlText(ID_FIRST_EDIT);
+             // Double-byte characters take two cells: four fit, and the 1 before them.
+             win32test::ReplaceText(ID_FIRST_EDIT, "1" + win32test::Utf8ToCp932("あいうえお"));
+         },
+         [&] {
+             kanaTyped = win32test::ControlText(ID_FIRST_EDIT);
+             win32test::ReplaceText(ID_FIRST_EDIT, "a\tb\rc\x1b");
+         },
+         [&] {
+             controlTyped = win32test::ControlText(ID_FIRST_EDIT);
+             // The program may set more than fits; typing then adds nothing.
+             SetDlgItemInt(win32test::OpenDialog(), ID_FIRST_EDIT, 4294967295u, FALSE);
+             win32test::TypeText(ID_FIRST_EDIT, "1");
+         },
+         [&] {
+             overlong = win32test::ControlText(ID_FIRST_EDIT);
+             win32test::PressKey(VK_ESCAPE);
+         }});
+    EXPECT_EQ(afterTab, "5");
+    EXPECT_EQ(afterSetFocus, "7100");
+    EXPECT_EQ(longTyped, "123456789");
+    EXPECT_EQ(kanaTyped, "1" + win32test::Utf8ToCp932("あいうえ"));
+    EXPECT_EQ(controlTyped, "abc");
+    EXPECT_EQ(overlong, "4294967295");
+}
+
+// What an edit field tells its dialog: focus gained and lost, and each change
+// (set by the program, typed, or refused for want of room) as an update and a change.
+TEST_F(DialogManagerTest, EditFieldsNotifyTheDialog) {
+    std::vector<WORD> set, focused, typed, refused, backspaceAtStart, left;
+    Run({[&] {
+             HWND dialog = win32test::OpenDialog();
+             dialogLog.commands.clear();
+             SetWindowTextA(GetDlgItem(dialog, ID_SECOND_EDIT), "12345678");
+             set = NotificationsOf(ID_SECOND_EDIT);
+             dialogLog.commands.clear();
+             win32test::PressKey(VK_TAB);
+         },
+         [&] {
+             focused = NotificationsOf(ID_SECOND_EDIT);
+             dialogLog.commands.clear();
+             win32test::PressKey(VK_BACK);  // the whole text is selected
+             win32test::PressKey('1');
+         },
+         [&] {
+             typed = NotificationsOf(ID_SECOND_EDIT);
+             dialogLog.commands.clear();
+             SetWindowTextA(GetDlgItem(win32test::OpenDialog(), ID_SECOND_EDIT), "123456789");
+             dialogLog.commands.clear();
+             win32test::PressKey('0');
+         },
+         [&] {
+             refused = NotificationsOf(ID_SECOND_EDIT);
+             SetWindowTextA(GetDlgItem(win32test::OpenDialog(), ID_SECOND_EDIT), "12");
+             dialogLog.commands.clear();
+             win32test::PressKey(VK_BACK);  // the caret is at the start
+         },
+         [&] {
+             backspaceAtStart = NotificationsOf(ID_SECOND_EDIT);
+             dialogLog.commands.clear();
+             win32test::PressKey(VK_TAB);
+         },
+         [&] {
+             left = NotificationsOf(ID_SECOND_EDIT);
+             win32test::PressKey(VK_ESCAPE);
+         }});
+    const std::vector<WORD> changed{EN_UPDATE, EN_CHANGE};
+    EXPECT_EQ(set, changed);
+    EXPECT_EQ(focused, std::vector<WORD>{EN_SETFOCUS});
+    EXPECT_EQ(typed, (std::vector<WORD>{EN_UPDATE, EN_CHANGE, EN_UPDATE, EN_CHANGE}));
+    EXPECT_EQ(refused, (std::vector<WORD>{EN_MAXTEXT, EN_UPDATE, EN_CHANGE}));
+    EXPECT_EQ(backspaceAtStart, std::vector<WORD>{});
+    EXPECT_EQ(left, std::vector<WORD>{EN_KILLFOCUS});
+}
+
 struct NumberCase {
     const char* text;
     BOOL isSigned;
@@ -251,7 +471,7 @@ TEST_P(GetDlgItemIntTest, ReadsTheFieldByTheRules) {
     BOOL translated = 7;
     Run({[&] {
         HWND dialog = win32test::OpenDialog();
-        win32test::ReplaceText(ID_FIRST_EDIT, c.text);
+        SetWindowTextA(GetDlgItem(dialog, ID_FIRST_EDIT), c.text);
         value = GetDlgItemInt(dialog, ID_FIRST_EDIT, &translated, c.isSigned);
         EXPECT_EQ(GetDlgItemInt(dialog, ID_FIRST_EDIT, nullptr, c.isSigned), value) << "no flag asked for";
         win32test::PressKey(VK_ESCAPE);
@@ -263,15 +483,23 @@ TEST_P(GetDlgItemIntTest, ReadsTheFieldByTheRules) {
 INSTANTIATE_TEST_SUITE_P(
     Texts, GetDlgItemIntTest,
     ::testing::Values(NumberCase{"100", FALSE, 100, TRUE}, NumberCase{"  42 ", FALSE, 42, TRUE},
-                      NumberCase{"0", FALSE, 0, TRUE}, NumberCase{"", FALSE, 0, FALSE},
-                      NumberCase{"   ", FALSE, 0, FALSE}, NumberCase{"4294967295", FALSE, 4294967295u, TRUE},
-                      NumberCase{"4294967296", FALSE, 0, FALSE}, NumberCase{"99999999999999999999", FALSE, 0, FALSE},
-                      NumberCase{"-1", FALSE, 0, FALSE}, NumberCase{"+5", FALSE, 0, FALSE},
-                      NumberCase{"12ab", FALSE, 0, FALSE}, NumberCase{"ab", FALSE, 0, FALSE},
-                      NumberCase{"1 2", FALSE, 0, FALSE}, NumberCase{"007", FALSE, 7, TRUE},
-                      NumberCase{"-5", TRUE, static_cast<UINT>(-5), TRUE},
-                      NumberCase{"2147483648", TRUE, 0, FALSE},
-                      NumberCase{"-2147483648", TRUE, 0x80000000u, TRUE}, NumberCase{"-", TRUE, 0, FALSE}));
+                      NumberCase{"\t7", FALSE, 7, TRUE}, NumberCase{"0", FALSE, 0, TRUE},
+                      NumberCase{"", FALSE, 0, FALSE}, NumberCase{"   ", FALSE, 0, FALSE},
+                      NumberCase{"4294967295", FALSE, 4294967295u, TRUE}, NumberCase{"4294967296", FALSE, 0, FALSE},
+                      NumberCase{"99999999999999999999", FALSE, 0, FALSE}, NumberCase{"007", FALSE, 7, TRUE},
+                      // Digits up to the first other character; a sign first, minus negating modulo 2^32.
+                      NumberCase{"12abc", FALSE, 12, TRUE}, NumberCase{"1 2", FALSE, 1, TRUE},
+                      NumberCase{"12-3", FALSE, 12, TRUE}, NumberCase{"0x10", FALSE, 0, TRUE},
+                      NumberCase{"+5", FALSE, 5, TRUE}, NumberCase{" +3", FALSE, 3, TRUE},
+                      NumberCase{"-5", FALSE, 4294967291u, TRUE}, NumberCase{"-1", FALSE, 4294967295u, TRUE},
+                      NumberCase{"-0", FALSE, 0, TRUE}, NumberCase{"-2147483649", FALSE, 2147483647u, TRUE},
+                      NumberCase{"ab", FALSE, 0, FALSE}, NumberCase{"+", FALSE, 0, FALSE},
+                      NumberCase{"-", FALSE, 0, FALSE}, NumberCase{"+ 3", FALSE, 0, FALSE},
+                      NumberCase{"--5", FALSE, 0, FALSE},
+                      NumberCase{"-5", TRUE, static_cast<UINT>(-5), TRUE}, NumberCase{"12abc", TRUE, 12, TRUE},
+                      NumberCase{"2147483647", TRUE, 2147483647u, TRUE}, NumberCase{"2147483648", TRUE, 0, FALSE},
+                      NumberCase{"4294967295", TRUE, 0, FALSE}, NumberCase{"-2147483648", TRUE, 0x80000000u, TRUE},
+                      NumberCase{"-2147483649", TRUE, 0, FALSE}, NumberCase{"-", TRUE, 0, FALSE}));
 
 TEST_F(DialogManagerTest, MessageBoxIsModalOverItsOwnerAndEndsWithOk) {
     std::string caption = win32test::Utf8ToCp932("案内");
@@ -300,13 +528,16 @@ TEST_F(DialogManagerTest, MessageBoxIsModalOverItsOwnerAndEndsWithOk) {
     EXPECT_EQ(info.type, static_cast<UINT>(MB_OK));
     EXPECT_EQ(win32test::MessageBoxesShown().size(), 1u);
     EXPECT_FALSE(win32test::OpenMessageBox(nullptr));
-    EXPECT_EQ(CommandIds(), std::vector<WORD>{IDCANCEL}) << "the box's OK does not reach the dialog";
+    EXPECT_EQ(ClickedIds(), std::vector<WORD>{IDCANCEL}) << "the box's OK does not reach the dialog";
 }
 
-TEST_F(DialogManagerTest, EnterClosesAMessageBox) {
-    win32test::WhenIdle([] { win32test::PressKey(VK_RETURN); });
-    EXPECT_EQ(MessageBoxA(nullptr, "text", "caption", MB_OK), IDOK);
-    ASSERT_EQ(win32test::MessageBoxesShown().size(), 1u);
+TEST_F(DialogManagerTest, EnterSpaceAndEscCloseAMessageBox) {
+    const std::pair<UINT, int> keys[] = {{VK_RETURN, IDOK}, {VK_SPACE, IDOK}, {VK_ESCAPE, IDCANCEL}};
+    for (const auto& [key, result] : keys) {
+        win32test::WhenIdle([key = key] { win32test::PressKey(key); });
+        EXPECT_EQ(MessageBoxA(nullptr, "text", "caption", MB_OK), result) << "key " << key;
+    }
+    ASSERT_EQ(win32test::MessageBoxesShown().size(), 3u);
     EXPECT_EQ(win32test::MessageBoxesShown()[0].owner, nullptr);
 }
 

@@ -3,9 +3,6 @@
 #include "program_test_support.h"
 #include "resources/resource.h"
 
-extern "C" const unsigned char program_fixture_resources[];
-extern "C" const unsigned char program_fixture_resources_end[];
-
 namespace {
 
 struct OwnerCase {
@@ -15,12 +12,6 @@ struct OwnerCase {
 
 class DialogRunTest : public ProgramTest, public ::testing::WithParamInterface<OwnerCase> {
 protected:
-    void SetUp() override {
-        ProgramTest::SetUp();
-        win32test::UseResources(program_fixture_resources,
-                                static_cast<size_t>(program_fixture_resources_end - program_fixture_resources));
-    }
-
     // A window of another program, active when the dialog run starts.
     static HWND OpenActiveWindow() {
         WNDCLASSA windowClass{};

@@ -82,7 +82,8 @@ class CommandLineTest : public ProgramTest, public ::testing::WithParamInterface
 TEST_P(CommandLineTest, StartOfTheTailChoosesTheRun) {
     const TailCase& c = GetParam();
     const bool saver = c.run == Run::Saver;
-    if (saver) win32test::WhenIdle([] { win32test::PressKey(VK_SPACE); });
+    // A key ends either run: the saver closes on it, and Esc cancels the dialog.
+    win32test::WhenIdle([saver] { win32test::PressKey(saver ? VK_SPACE : VK_ESCAPE); });
 
     const int result = RunWinMain(c.tail);
 
