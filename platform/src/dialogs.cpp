@@ -580,6 +580,10 @@ INT_PTR WINAPI DialogBoxParamA(HINSTANCE instance, LPCSTR templateName, HWND own
     DialogTemplate layout;
     if (!bytes || !ParseDialogTemplate(bytes->data(), bytes->size(), layout)) return -1;
     if (owner && !WindowFor(owner)) return -1;
+    if (!Current().display().ShowsDialogs()) {
+        std::fprintf(stderr, "kestrova: this display shows no dialogs; the settings are kept in control.ini\n");
+        return -1;
+    }
     owner = owner ? TopLevelOf(owner) : nullptr;
 
     HWND ownerFocus = Current().focusWindow;

@@ -49,6 +49,8 @@ public:
     // moves it.
     virtual bool ReadPointer(POINT& point) { return (void)point, false; }
     virtual void MovePointer(POINT point) { (void)point; }
+    // Whether dialogs and message boxes can be shown and answered here.
+    virtual bool ShowsDialogs() const { return true; }
 
 protected:
     Display(int width, int height);

@@ -177,6 +177,8 @@ public:
     // A daemon's window may be told to end at any time; our own window takes
     // input while it is shown.
     bool InputMayArrive() const override { return host_ || ScreenCovered(); }
+    // Only a screen-covering window is drawn here, so a dialog could never be answered.
+    bool ShowsDialogs() const override { return false; }
 
     // A wash checks for input thousands of times: the server is asked at
     // most once a millisecond, which no one can tell from every time.

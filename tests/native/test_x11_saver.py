@@ -6,7 +6,6 @@ the platform posts then records the travel origin there.
 """
 
 import os
-import signal
 import sys
 import time
 import unittest
@@ -151,19 +150,17 @@ class SaverOnX(xnative.NativeTestCase):
             self.assert_exits(saver, 0, "a travel of 4")
 
     def test_a_tail_that_is_no_saver_switch_takes_the_dialog_path(self):
-        # No saver window ever covers the screen. The X11 display shows only
-        # a screen-covering window, so a dialog that waits for input it can
-        # never get ends with the platform's stall diagnostic; a dialog that
-        # cannot be opened ends the run with the dialog path's result, 1.
+        # No saver window ever covers the screen. The X11 display draws no
+        # dialogs, so the dialog cannot be opened: one line says so, and the
+        # run ends with the dialog path's result, 1.
         with self.start("x") as run:
             try:
                 code = run.wait(10)
             except TimeoutError:
                 self.fail("the dialog run is still running")
             self.assertIsNone(self.saver_window())
-            if code != 1:
-                self.assertEqual(code, -signal.SIGABRT, run.stderr())
-                self.assertIn("message loop stalled", run.stderr())
+            self.assertEqual(code, 1, run.stderr())
+            self.assertIn("shows no dialogs", run.stderr())
 
 
 class Faults(xnative.NativeTestCase):
