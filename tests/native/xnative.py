@@ -28,28 +28,14 @@ import time
 import unittest
 
 import winehost
-from winehost import HarnessError, Xvfb, poll, take_screenshot, x_windows
+from winehost import SETTING_KEYS, SETTINGS_SECTION, HarnessError, Xvfb, poll, take_screenshot, x_windows
 
 SCREEN = (800, 600)
 
-# The settings keys, as the program names them: Japanese text in code page 932.
-SETTING_KEYS = {
-    "averageRadius": "平均半径",
-    "washInterval": "画面洗浄までの回数",
-    "startOnDesktop": "初期画面：デスクトップ",
-    "startOnBlack": "初期画面：全面黒",
-    "densityThick": "濃度：濃い",
-    "densityNormal": "濃度：普通",
-    "densityThin": "濃度：薄い",
-    "denseCentre": "中央が濃い",
-    "uniformSpread": "均一",
-    "transparentBursts": "透明Kestrova",
-}
-
 
 def write_settings(windows_dir, **settings):
-    lines = ["[ScreenSaver.Kestrova]"] + [f"{SETTING_KEYS[name]}={value}"
-                                          for name, value in settings.items()]
+    lines = [f"[{SETTINGS_SECTION}]"] + [f"{SETTING_KEYS[name]}={value & 0xFFFFFFFF}"
+                                         for name, value in settings.items()]
     os.makedirs(windows_dir, exist_ok=True)
     with open(os.path.join(windows_dir, "control.ini"), "wb") as out:
         out.write(("\r\n".join(lines) + "\r\n").encode("cp932"))
