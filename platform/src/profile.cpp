@@ -2,8 +2,8 @@
 //
 // A write never leaves a half-written file behind: the new bytes go to a
 // temporary file beside the old one, are synced, and are renamed over it.
-// The file may be shared with other programs, so every byte that the write
-// does not change stays as it was (see profile_file.h for the reading rules).
+// A write that changes a value rewrites the whole file as the system does;
+// one that changes nothing leaves it as it was (see profile_file.h).
 #include <windows.h>
 
 #include "call_record.h"
@@ -172,6 +172,7 @@ bool WriteProfileValue(const char* section, const char* key, const char* value, 
 
     const std::optional<std::string> bytes = SetProfileValue(existing->bytes, section, key, value);
     if (!bytes) return false;
+    if (existing->exists && *bytes == existing->bytes) return true;  // already stored: the file stays as it is
 
     const std::string directory = DirectoryOf(target);
     if (!existing->exists && !HasDirectoryPart(fileName) && !MakeDirectories(directory)) return false;
@@ -211,8 +212,8 @@ extern "C" UINT WINAPI GetPrivateProfileIntA(LPCSTR section, LPCSTR key, INT def
     const auto file = platform::ReadFile(platform::ProfilePath(fileName));
     if (!file) return fallback;
     const auto value = platform::FindProfileValue(file->bytes, section, key);
-    if (!value || value->empty()) return fallback;
-    return platform::ProfileValueToUint(*value);
+    const auto number = value ? platform::ProfileValueToUint(*value) : std::nullopt;
+    return number ? *number : fallback;
 }
 
 // A null key (delete the section) or a null value (delete the key) is not

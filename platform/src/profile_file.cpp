@@ -10,86 +10,116 @@ bool IsBlank(char c) { return c == ' ' || c == '\t'; }
 
 bool IsLineBreak(char c) { return c == '\r' || c == '\n'; }
 
-std::size_t SkipBlanks(std::string_view text, std::size_t from, std::size_t to) {
-    while (from < to && IsBlank(text[from])) ++from;
-    return from;
-}
-
-std::size_t TrimBlanksBack(std::string_view text, std::size_t from, std::size_t to) {
-    while (to > from && IsBlank(text[to - 1])) --to;
-    return to;
-}
-
 std::string_view TrimBlanks(std::string_view text) {
-    const std::size_t begin = SkipBlanks(text, 0, text.size());
-    return text.substr(begin, TrimBlanksBack(text, begin, text.size()) - begin);
+    while (!text.empty() && IsBlank(text.front())) text.remove_prefix(1);
+    while (!text.empty() && IsBlank(text.back())) text.remove_suffix(1);
+    return text;
+}
+
+// A name or value ends at a NUL byte, as a string of the system does.
+std::string_view UpToNul(std::string_view text) { return TrimBlanks(text.substr(0, text.find('\0'))); }
+
+std::string_view TrimLeadingBlanks(std::string_view text) {
+    while (!text.empty() && IsBlank(text.front())) text.remove_prefix(1);
+    return text;
 }
 
 char FoldAsciiLetter(char c) { return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c; }
 
-// The first ']' that is a character of its own rather than the second byte of
-// a double-byte character; `to` when there is none.
-std::size_t FindSectionClose(std::string_view text, std::size_t from, std::size_t to) {
-    for (std::size_t i = from; i < to; ++i) {
-        if (text[i] == ']') return i;
-        if (IsCp932LeadByte(static_cast<unsigned char>(text[i]))) ++i;
+// The last ']' that is a character of its own rather than the second byte of
+// a double-byte character of code page 932; npos when there is none.
+std::size_t FindLastSectionClose(std::string_view line, bool utf8) {
+    std::size_t found = std::string_view::npos;
+    for (std::size_t i = 0; i < line.size(); ++i) {
+        if (line[i] == ']') found = i;
+        else if (!utf8 && IsCp932LeadByte(static_cast<unsigned char>(line[i]))) ++i;
     }
-    return to;
+    return found;
 }
 
-bool HasLineBreak(std::string_view text) {
-    return text.find_first_of(newLine) != std::string_view::npos;
-}
+bool HasLineBreak(std::string_view text) { return text.find_first_of(newLine) != std::string_view::npos; }
 
-std::string_view NameOf(std::string_view text, const ProfileLine& line) {
-    return text.substr(line.nameBegin, line.nameEnd - line.nameBegin);
-}
 
 // Whether "[section]" and "key=value" read back as these names and this value.
-bool CanStore(std::string_view section, std::string_view key, std::string_view value) {
+bool CanStore(std::string_view section, std::string_view key, std::string_view value, bool utf8) {
     if (HasLineBreak(section) || HasLineBreak(key) || HasLineBreak(value)) return false;
+    for (std::string_view text : {section, key, value})
+        if (text.find('\0') != std::string_view::npos) return false;
     if (key.find('=') != std::string_view::npos) return false;
     if (!key.empty() && (key.front() == ';' || key.front() == '[')) return false;
-    // A ']' inside the name, or a trailing lead byte that would take the closing ']' as its second byte.
-    const std::string header = std::string(section) + "]";
-    return FindSectionClose(header, 0, header.size()) == section.size();
+    // A trailing lead byte would take the closing ']' as its second byte.
+    const std::string header = "[" + std::string(section) + "]";
+    return FindLastSectionClose(header, utf8) == header.size() - 1;
+}
+
+// Names and values as the file holds them.
+std::string InFileEncoding(const ProfileDocument& document, std::string_view text) {
+    return document.utf8 ? Cp932ToUtf8(text) : std::string(text);
+}
+
+ProfileSection* FindSection(ProfileDocument& document, std::string_view name) {
+    for (auto& section : document.sections)
+        if (ProfileNamesMatch(section.name, name)) return &section;
+    return nullptr;
+}
+
+ProfileEntry* FindKey(ProfileSection& section, std::string_view name) {
+    for (auto& entry : section.entries)
+        if (entry.kind == ProfileEntry::Kind::Key && ProfileNamesMatch(entry.name, name)) return &entry;
+    return nullptr;
 }
 
 }  // namespace
 
-
-ProfileLine ProfileLineAt(std::string_view text, std::size_t offset) {
-    ProfileLine line;
-    line.begin = offset == 0 && text.substr(0, byteOrderMark.size()) == byteOrderMark ? byteOrderMark.size() : offset;
-    line.end = line.begin;
-    while (line.end < text.size() && !IsLineBreak(text[line.end])) ++line.end;
-    line.next = line.end;
-    if (line.next < text.size()) {
-        if (text[line.next++] == '\r' && line.next < text.size() && text[line.next] == '\n') ++line.next;
+ProfileDocument ParseProfile(std::string_view text) {
+    ProfileDocument document;
+    if (text.substr(0, byteOrderMark.size()) == byteOrderMark) {
+        document.utf8 = true;
+        text.remove_prefix(byteOrderMark.size());
     }
+    document.sections.emplace_back();
+    for (std::size_t offset = 0; offset < text.size();) {
+        std::size_t end = offset;
+        while (end < text.size() && !IsLineBreak(text[end])) ++end;
+        const std::string_view line = TrimBlanks(text.substr(offset, end - offset));
+        offset = end;
+        if (offset < text.size() && text[offset++] == '\r' && offset < text.size() && text[offset] == '\n') ++offset;
 
-    const std::size_t first = SkipBlanks(text, line.begin, line.end);
-    if (first == line.end) {
-        line.kind = ProfileLineKind::Blank;
-    } else if (text[first] == ';') {
-        line.kind = ProfileLineKind::Comment;
-    } else if (text[first] == '[') {
-        line.kind = ProfileLineKind::Section;
-        line.nameBegin = SkipBlanks(text, first + 1, line.end);
-        line.nameEnd = TrimBlanksBack(text, line.nameBegin, FindSectionClose(text, line.nameBegin, line.end));
-    } else {
-        const std::size_t equals = text.find('=', first);
-        if (equals >= line.end) {
-            line.kind = ProfileLineKind::Other;
+        if (line.empty()) continue;
+        if (line.front() == '[') {
+            const std::size_t close = FindLastSectionClose(line, document.utf8);
+            if (close != std::string_view::npos) {
+                document.sections.push_back(ProfileSection{std::string(UpToNul(line.substr(1, close - 1))), {}});
+                continue;
+            }
+        }
+        ProfileEntry entry;
+        if (UpToNul(line).empty()) continue;  // nothing before a NUL: as good as blank
+        if (line.front() == ';') {
+            entry.kind = ProfileEntry::Kind::Comment;
+            entry.name = UpToNul(line);
+        } else if (const std::size_t equals = line.find('='); equals != std::string_view::npos) {
+            entry.name = UpToNul(line.substr(0, equals));
+            entry.value = std::string(UpToNul(line.substr(equals + 1)));
         } else {
-            line.kind = ProfileLineKind::Key;
-            line.nameBegin = first;
-            line.nameEnd = TrimBlanksBack(text, first, equals);
-            line.valueBegin = SkipBlanks(text, equals + 1, line.end);
-            line.valueEnd = TrimBlanksBack(text, line.valueBegin, line.end);
+            entry.name = UpToNul(line);
+        }
+        document.sections.back().entries.push_back(std::move(entry));
+    }
+    return document;
+}
+
+std::string SerializeProfile(const ProfileDocument& document) {
+    std::string text = document.utf8 ? std::string(byteOrderMark) : std::string();
+    for (const auto& section : document.sections) {
+        if (!section.name.empty()) text += "[" + section.name + "]" + std::string(newLine);
+        for (const auto& entry : section.entries) {
+            text += entry.name;
+            if (entry.value) text += "=" + *entry.value;
+            text += newLine;
         }
     }
-    return line;
+    return text;
 }
 
 bool ProfileNamesMatch(std::string_view a, std::string_view b) {
@@ -106,61 +136,40 @@ bool ProfileNamesMatch(std::string_view a, std::string_view b) {
     return true;
 }
 
-namespace {
-
-// Where the first section of a name, and in it the first key of a name, lie.
-struct KeyPlace {
-    std::optional<ProfileLine> section;
-    std::optional<ProfileLine> key;
-    // The line after which a new key goes: the section's last key (or other
-    // non-blank, non-comment) line, else its header, so that blank lines and
-    // comments that end the section stay before the next section.
-    ProfileLine lastContent;
-};
-
-KeyPlace FindKey(std::string_view text, std::string_view section, std::string_view key) {
-    KeyPlace place;
-    for (std::size_t offset = 0;;) {
-        const ProfileLine line = ProfileLineAt(text, offset);
-        if (line.kind == ProfileLineKind::Section) {
-            if (place.section) break;
-            if (ProfileNamesMatch(NameOf(text, line), section)) place.section = place.lastContent = line;
-        } else if (place.section && (line.kind == ProfileLineKind::Key || line.kind == ProfileLineKind::Other)) {
-            if (line.kind == ProfileLineKind::Key && ProfileNamesMatch(NameOf(text, line), key)) {
-                place.key = line;
-                break;
-            }
-            place.lastContent = line;
-        }
-        if (line.next >= text.size()) break;
-        offset = line.next;  // always past offset: every line but the last has a line end
-    }
-    return place;
+std::optional<std::string> FindProfileValue(std::string_view text, std::string_view section, std::string_view key) {
+    ProfileDocument document = ParseProfile(text);
+    ProfileSection* found = FindSection(document, InFileEncoding(document, TrimBlanks(section)));
+    ProfileEntry* entry = found ? FindKey(*found, InFileEncoding(document, TrimBlanks(key))) : nullptr;
+    if (!entry || !entry->value) return std::nullopt;
+    return document.utf8 ? Utf8ToCp932(*entry->value) : *entry->value;
 }
 
-}  // namespace
-
-std::optional<std::string_view> FindProfileValue(std::string_view text, std::string_view section,
-                                                 std::string_view key) {
-    const KeyPlace place = FindKey(text, TrimBlanks(section), TrimBlanks(key));
-    if (!place.key) return std::nullopt;
-    return text.substr(place.key->valueBegin, place.key->valueEnd - place.key->valueBegin);
-}
-
-// The conversion, base 0: blanks (space, tab) are skipped; then one optional
-// '+' or '-'; then "0x" selects base 16, "0o" base 8 and "0b" base 2 (in
-// either case), any other start base 10, so "010" is ten; then come the
+// The value as the integer read sees it: a value in double or in single
+// quotes loses them, and only its first 28 bytes count; any other value
+// counts with its first 29 bytes. An empty value gives the default. Then the
+// conversion: blanks (space, tab) are skipped; then one optional '+' or '-';
+// then "0x" selects base 16, "0o" base 8 and "0b" base 2 (in lower case only:
+// "0X10" is 0), any other start base 10, so "010" is ten; then come the
 // digits of that base, up to the first byte that is not one. The number is
 // accumulated modulo 2^32 and a '-' negates it modulo 2^32, so "-1" gives
 // 4294967295 and "4294967297" gives 1. No digits at all gives 0.
-std::uint32_t ProfileValueToUint(std::string_view value) {
-    std::size_t i = SkipBlanks(value, 0, value.size());
+std::optional<std::uint32_t> ProfileValueToUint(std::string_view value) {
+    constexpr std::size_t kCounted = 29;
+    if (value.size() >= 2 && (value.front() == '"' || value.front() == '\'') && value.back() == value.front()) {
+        value = value.substr(1, value.size() - 2).substr(0, kCounted - 1);
+    } else {
+        value = value.substr(0, kCounted);
+    }
+    if (value.empty()) return std::nullopt;
+
+    std::size_t i = 0;
+    while (i < value.size() && IsBlank(value[i])) ++i;
     bool negative = false;
     if (i < value.size() && (value[i] == '+' || value[i] == '-')) negative = value[i++] == '-';
 
     std::uint32_t base = 10;
     if (i + 1 < value.size() && value[i] == '0') {
-        switch (FoldAsciiLetter(value[i + 1])) {
+        switch (value[i + 1]) {
             case 'x': base = 16; break;
             case 'o': base = 8; break;
             case 'b': base = 2; break;
@@ -181,33 +190,26 @@ std::uint32_t ProfileValueToUint(std::string_view value) {
     return negative ? 0u - number : number;
 }
 
-std::optional<std::string> SetProfileValue(std::string_view text, std::string_view section,
-                                           std::string_view key, std::string_view value) {
+std::optional<std::string> SetProfileValue(std::string_view text, std::string_view section, std::string_view key,
+                                           std::string_view value) {
     section = TrimBlanks(section);
     key = TrimBlanks(key);
-    if (!CanStore(section, key, value)) return std::nullopt;
+    value = TrimLeadingBlanks(value);
+    ProfileDocument document = ParseProfile(text);
+    if (!CanStore(section, key, value, document.utf8)) return std::nullopt;
+    const std::string sectionName = InFileEncoding(document, section);
+    const std::string keyName = InFileEncoding(document, key);
+    const std::string stored = InFileEncoding(document, value);
 
-    const KeyPlace place = FindKey(text, section, key);
-    std::string result(text);
-    if (place.key) {
-        // Only the value's bytes change: the key's spelling, the blanks and the line end stay.
-        result.replace(place.key->valueBegin, place.key->valueEnd - place.key->valueBegin, value);
-        return result;
+    ProfileSection* place = FindSection(document, sectionName);
+    if (!place) place = &document.sections.emplace_back(ProfileSection{sectionName, {}});
+    if (ProfileEntry* entry = FindKey(*place, keyName)) {
+        if (entry->value == stored) return std::string(text);
+        entry->value = stored;
+    } else {
+        place->entries.push_back(ProfileEntry{ProfileEntry::Kind::Key, keyName, stored});
     }
-
-    std::string keyLine = std::string(key) + "=" + std::string(value) + std::string(newLine);
-    if (place.section) {
-        const ProfileLine& after = place.lastContent;
-        // The section's last line may be the file's last, without a line end.
-        if (after.next == after.end) keyLine.insert(0, newLine);
-        result.insert(after.next, keyLine);
-        return result;
-    }
-
-    const std::size_t contentBegin = ProfileLineAt(text, 0).begin;
-    if (text.size() > contentBegin && !IsLineBreak(text.back())) result += newLine;
-    result += "[" + std::string(section) + "]" + std::string(newLine) + keyLine;
-    return result;
+    return SerializeProfile(document);
 }
 
 }  // namespace platform

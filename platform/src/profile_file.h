@@ -4,27 +4,36 @@
 // parsing can be tested and fuzzed without files. The Win32 functions in
 // profile.cpp add the file input and output.
 //
-// How the bytes are read:
+// How the bytes are read, as the system reads them:
 // - A line ends at LF, CR LF or a lone CR; the last line may have no line end.
-//   NUL and every other byte are ordinary bytes within a line.
-// - A UTF-8 byte-order mark at the very start is skipped for matching and
-//   kept, like every byte that is not rewritten, on writing.
-// - Blanks are space and tab. A line that is empty or blank is a blank line;
-//   one whose first non-blank byte is ';' is a comment.
-// - A line whose first non-blank byte is '[' starts a section; its name runs
-//   to the first ']' (or, without one, to the line's end), and the rest of
-//   the line is ignored.
-// - Any other line with a '=' is a key line: the key is the text before the
-//   first '=', the value the text after it, both without surrounding blanks.
-//   A line with no '=' is kept but names no key.
-// - Lines before the first section belong to no section.
-// - Names are code page 932 text: a lead byte (0x81-0x9F, 0xE0-0xFC) and the
-//   byte after it form one character, so a second byte equal to ']' does not
-//   end a section name, and names match with only single-byte ASCII letters
-//   folded to one case; every other byte, and both bytes of a double-byte
-//   character, must be equal (so "\x83\x41" and "\x83\x61" stay different).
-// - Only the first section of a name is read or written; a later one of the
-//   same name is kept as it is. Within it, the first key of a name counts.
+//   A name or a value ends at a NUL byte, if it holds one. Each line is
+//   taken without its leading and trailing blanks (space, tab); a line that
+//   is then empty is dropped.
+// - A file that starts with the UTF-8 byte-order mark is UTF-8 text; any
+//   other file is code page 932 text. Names and values come in and go out in
+//   code page 932, and are converted for a UTF-8 file.
+// - A line that starts with '[' and has a ']' after it heads a section. Its
+//   name runs to the last ']' of the line, without surrounding blanks, so
+//   "[S] x]" names "S] x" and in "[S] ; note" the note is dropped. A '['
+//   without a ']' heads nothing: the line is an ordinary one.
+// - A line that starts with ';' is a comment: kept, never a key.
+// - Any other line with a '=' is a key: the key is the text before the first
+//   '=', the value the text after it, both without surrounding blanks. A line
+//   with no '=' is a key without a value.
+// - The lines before the first header form a section of the empty name.
+// - Names are compared with only the single-byte ASCII letters folded to one
+//   case; in code page 932 a lead byte (0x81-0x9F, 0xE0-0xFC) and the byte
+//   after it form one character, compared exactly, and the second byte may
+//   be ']' without ending a section name.
+// - Only the first section of a name is read or written; within it the first
+//   key of a name counts.
+//
+// How a write rewrites the file: when the value changes, the whole file is
+// written anew from what was read: each section as "[name]" (a section of the
+// empty name without a header line), each key as "key=value" (a key without
+// a value as its name alone), each comment as it was read, every line ending
+// in CR LF; blank lines are gone. A value that is already stored leaves the
+// file as it is, byte for byte.
 #ifndef KESTROVA_PLATFORM_PROFILE_FILE_H
 #define KESTROVA_PLATFORM_PROFILE_FILE_H
 
@@ -33,44 +42,54 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "text_encoding.h"
 
 namespace platform {
 
-enum class ProfileLineKind { Blank, Comment, Section, Key, Other };
-
-// One line of a profile file, as offsets into the file's bytes.
-struct ProfileLine {
-    ProfileLineKind kind = ProfileLineKind::Blank;
-    std::size_t begin = 0;  // first byte of the line (after a byte-order mark)
-    std::size_t end = 0;    // first byte of the line end, or the file's size
-    std::size_t next = 0;   // first byte of the next line, or the file's size
-    std::size_t nameBegin = 0, nameEnd = 0;    // section or key name, no blanks
-    std::size_t valueBegin = 0, valueEnd = 0;  // a key line's value, no blanks
+struct ProfileEntry {
+    enum class Kind { Key, Comment } kind = Kind::Key;
+    std::string name;                  // the key, or the comment's whole line
+    std::optional<std::string> value;  // none for a line without '='
 };
 
-// The line that starts at offset (0 for the first line, then each line's next).
-ProfileLine ProfileLineAt(std::string_view text, std::size_t offset);
+struct ProfileSection {
+    std::string name;
+    std::vector<ProfileEntry> entries;
+};
 
-// Whether two section or key names are the same name.
+// A file as read: its sections in file order, the first one the lines before
+// any header (of the empty name, possibly empty itself). Names and values are
+// in the file's own encoding.
+struct ProfileDocument {
+    bool utf8 = false;
+    std::vector<ProfileSection> sections;
+};
+
+ProfileDocument ParseProfile(std::string_view bytes);
+std::string SerializeProfile(const ProfileDocument& document);
+
+// Whether two section or key names are the same name (in either encoding:
+// a UTF-8 character never holds an ASCII byte).
 bool ProfileNamesMatch(std::string_view a, std::string_view b);
 
-// The value of a key in a section (names without surrounding blanks as well),
-// or nothing when the section or the key is missing.
-std::optional<std::string_view> FindProfileValue(std::string_view text, std::string_view section,
-                                                 std::string_view key);
+// The value of a key in a section (names in code page 932; surrounding
+// blanks do not count), in code page 932; nothing when the section or the
+// key is missing or the key has no value.
+std::optional<std::string> FindProfileValue(std::string_view text, std::string_view section, std::string_view key);
 
-// A value as the system's string-to-integer conversion reads it; the rule is
-// written down at the definition.
-std::uint32_t ProfileValueToUint(std::string_view value);
+// What GetPrivateProfileIntA makes of a stored value; nothing when it gives
+// the caller's default. The rule is written down at the definition.
+std::optional<std::uint32_t> ProfileValueToUint(std::string_view value);
 
-// The file's bytes with the key set to the value: the first such key of the
-// section is changed in place, or a new key line is added to the section, or
-// a new section at the end of the file. New lines end in CR LF. Nothing when
-// the names or the value cannot be stored so as to read back: a line break in
-// any of them, a '=' in the key or a key that would read as a comment or a
-// section, or a section name that would not end at its ']'.
+// The file's bytes with the key set to the value (names and value in code
+// page 932): the first such key of the section is changed, or a key is added
+// at the end of the section, or a section at the end of the file. The value
+// is stored without its leading blanks. The text itself, unchanged, when the
+// value is already stored. Nothing when the names or the value cannot be
+// stored so as to read back: a line break in any of them, a '=' in the key or
+// a key that would read as a comment or a section.
 std::optional<std::string> SetProfileValue(std::string_view text, std::string_view section,
                                            std::string_view key, std::string_view value);
 

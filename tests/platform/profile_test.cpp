@@ -99,7 +99,8 @@ TEST_F(ProfileTest, ConvertsValuesAsTheSystemDoes) {
         {" \t 15\t", 15},
         {"010", 10},
         {"0x1F", 31},
-        {"0XfFz", 255},
+        {"0xfFz", 255},
+        {"0X1F", 0},  // the base prefixes are lower case only
         {"0x100000001", 1},
         {"-0x10", 4294967280u},
         {"0o17", 15},
@@ -109,6 +110,19 @@ TEST_F(ProfileTest, ConvertsValuesAsTheSystemDoes) {
         {"0x", 0},
         {"0xg", 0},
         {"-0b", 0},
+        // Quotes around a value go; a value counts with its first 29 bytes,
+        // a quoted one with the first 28 inside its quotes.
+        {"\"100\"", 100},
+        {"'100'", 100},
+        {"\" 100 \"", 100},
+        {"\"100", 0},
+        {"'100\"", 0},
+        {"1\"2\"", 1},
+        {"00000000000000000000000000007", 7},
+        {"000000000000000000000000000007", 0},
+        {"000000000000000000000000000000123", 0},
+        {"\"0000000000000000000000000007\"", 7},
+        {"\"00000000000000000000000000007\"", 0},
     };
     for (const Case& c : cases) {
         PutFile("k.ini", "[S]\r\nk="s + c.value + "\r\n");
@@ -117,7 +131,7 @@ TEST_F(ProfileTest, ConvertsValuesAsTheSystemDoes) {
 }
 
 TEST_F(ProfileTest, ReadsTheDefaultWhenNothingIsStored) {
-    PutFile("k.ini", "[S]\r\nempty=\r\nblank= \t \r\nzero=0\r\n");
+    PutFile("k.ini", "[S]\r\nempty=\r\nblank= \t \r\nzero=0\r\nquotes=\"\"\r\nnovalue\r\n");
     struct Case {
         const char* section;
         const char* key;
@@ -129,6 +143,8 @@ TEST_F(ProfileTest, ReadsTheDefaultWhenNothingIsStored) {
         {"S", "zero", "k.ini", 5, 0},  // a stored 0 is no missing value
         {"S", "empty", "k.ini", 5, 5},
         {"S", "blank", "k.ini", 5, 5},
+        {"S", "quotes", "k.ini", 5, 5},
+        {"S", "novalue", "k.ini", 5, 5},
         {"S", "missing", "k.ini", -5, 4294967291u},
         {"T", "zero", "k.ini", 6, 6},
         {"S", "zero", "missing.ini", 7, 7},
@@ -146,6 +162,7 @@ TEST_F(ProfileTest, ReadsTheDefaultWhenNothingIsStored) {
 // The program's key 平均半径 ends in a character whose second byte is 'a'.
 const std::string averageRadiusKey = "\x95\xbd\x8b\xcf\x94\xbc\x8c\x61";
 const std::string averageRadiusWithTrailA = "\x95\xbd\x8b\xcf\x94\xbc\x8c\x41";
+const std::string averageRadiusUtf8 = "\xE5\xB9\xB3\xE5\x9D\x87\xE5\x8D\x8A\xE5\xBE\x84";
 
 TEST_F(ProfileTest, FindsSectionsAndKeysByTheirNames) {
     const std::string longLine(1 << 20, 'x');
@@ -160,7 +177,10 @@ TEST_F(ProfileTest, FindsSectionsAndKeysByTheirNames) {
         {"blanks around names", " [ S ] \r\n \t k \t = \t 3 \r\n", "S", "k", 3},
         {"blanks in the names asked for", "[S]\r\nk=3\r\n", " S\t", "\tk ", 3},
         {"text after the ']'", "[S] ; note\r\nk=2\r\n", "S", "k", 2},
-        {"a section without ']'", "[S\r\nk=2\r\n", "S", "k", 2},
+        {"the name runs to the last ']'", "[S] x]\r\nk=2\r\n", "S] x", "k", 2},
+        {"not to the first", "[S] x]\r\nk=2\r\n", "S", "k", 99},
+        {"a '[' without ']' heads no section", "[S\r\nk=2\r\n", "S", "k", 99},
+        {"but is a line of the section before", "[T]\r\n[S\r\nk=2\r\n", "T", "k", 2},
         {"a CP932 key", "[S]\r\n" + averageRadiusKey + "=12\r\n", "S", averageRadiusKey, 12},
         {"second bytes do not fold", "[S]\r\n" + averageRadiusWithTrailA + "=12\r\n", "S", averageRadiusKey, 99},
         {"full-width letters do not fold", "[S]\r\n\x82\x60=1\r\n", "S", "\x82\x81", 99},
@@ -169,6 +189,7 @@ TEST_F(ProfileTest, FindsSectionsAndKeysByTheirNames) {
         {"the first section of a name", "[S]\r\nk=1\r\n[s]\r\nk=2\r\nj=3\r\n", "S", "k", 1},
         {"a later section of that name is not read", "[S]\r\nk=1\r\n[s]\r\nj=3\r\n", "S", "j", 99},
         {"keys before any section", "k=1\r\n[S]\r\n", "S", "k", 99},
+        {"are the section of the empty name", "k=1\r\n[S]\r\n", "", "k", 1},
         {"a key of another section", "[T]\r\nk=1\r\n[S]\r\n", "S", "k", 99},
         {"a line without '='", "[S]\r\nk\r\n", "S", "k", 99},
         {"a comment", "[S]\r\n;k=1\r\n", "S", "k", 99},
@@ -177,8 +198,10 @@ TEST_F(ProfileTest, FindsSectionsAndKeysByTheirNames) {
         {"lone CR lines", "[S]\rj=1\rk=2", "S", "k", 2},
         {"no final line end", "[S]\r\nk=4", "S", "k", 4},
         {"a byte-order mark", "\xEF\xBB\xBF[S]\r\nk=6\r\n", "S", "k", 6},
+        {"a UTF-8 file", "\xEF\xBB\xBF[S]\r\n" + averageRadiusUtf8 + "=6\r\n", "S", averageRadiusKey, 6},
+        {"UTF-8 without the mark", "[S]\r\n" + averageRadiusUtf8 + "=6\r\n", "S", averageRadiusKey, 99},
         {"NUL within a value", "[S]\r\nk=12\0"s "34\r\n", "S", "k", 12},
-        {"NUL within a section name", "[S\0T]\r\nk=1\r\n"s, "S", "k", 99},
+        {"NUL ends a section name", "[S\0T]\r\nk=1\r\n"s, "S", "k", 1},
         {"a 1 MB line", "[S]\r\n" + longLine + "\r\nk=5", "S", "k", 5},
         {"a 1 MB key", "[S]\r\n" + longLine + "=1\r\nk=5", "S", longLine, 1},
     };
@@ -190,7 +213,10 @@ TEST_F(ProfileTest, FindsSectionsAndKeysByTheirNames) {
 
 // ---- Writing ----------------------------------------------------------------
 
-TEST_F(ProfileTest, WritesChangeOnlyTheirKey) {
+// A write that changes a value writes the whole file anew from what it read:
+// blanks around names and values and blank lines go, every line ends in CR
+// LF, a section of the empty name has no header line.
+TEST_F(ProfileTest, WritesTheFileAnewAsTheSystemDoes) {
     const std::string longLine(1 << 20, 'x');
     const std::string shared =
         "; Kestrova and friends\r\n[Other]\r\nSpeed=1\r\n\r\n[Kestrova]\nSpeed=5\nMode = 2 \r\n; tail\r\n[Last]\r\nx=y";
@@ -202,41 +228,54 @@ TEST_F(ProfileTest, WritesChangeOnlyTheirKey) {
     };
     const std::vector<Case> cases = {
         {"a shared file", shared, "Kestrova", "Speed", "12",
-         "; Kestrova and friends\r\n[Other]\r\nSpeed=1\r\n\r\n[Kestrova]\nSpeed=12\nMode = 2 \r\n; tail\r\n[Last]\r\nx=y"},
-        {"the line's layout", "[S]\r\n  KEY =  old  \r\n", "s", "key", "new", "[S]\r\n  KEY =  new  \r\n"},
+         "; Kestrova and friends\r\n[Other]\r\nSpeed=1\r\n[Kestrova]\r\nSpeed=12\r\nMode=2\r\n; tail\r\n[Last]\r\nx=y\r\n"},
+        {"the line's blanks", "  [ S ]  \r\n  KEY =  old  \r\n", "s", "key", "new", "[S]\r\nKEY=new\r\n"},
         {"an empty value", "[S]\r\nk=\r\n", "S", "k", "9", "[S]\r\nk=9\r\n"},
         {"to an empty value", "[S]\r\nk=1\r\n", "S", "k", "", "[S]\r\nk=\r\n"},
-        {"a new key", "[S]\r\na=1\r\n\r\n; about T\r\n[T]\r\nb=2\r\n", "S", "c", "3",
-         "[S]\r\na=1\r\nc=3\r\n\r\n; about T\r\n[T]\r\nb=2\r\n"},
-        {"a new key after a line without '='", "[S]\r\nk\r\n; c\r\n", "S", "k", "1", "[S]\r\nk\r\nk=1\r\n; c\r\n"},
-        {"a new key in an empty section", "[S]\n[T]\n", "S", "c", "3", "[S]\nc=3\r\n[T]\n"},
+        {"a new key after the section's comments", "[S]\r\na=1\r\n\r\n; about T\r\n[T]\r\nb=2\r\n", "S", "c", "3",
+         "[S]\r\na=1\r\n; about T\r\nc=3\r\n[T]\r\nb=2\r\n"},
+        {"a key without '=' gets the value", "[S]\r\nk\r\n; c\r\n", "S", "k", "1", "[S]\r\nk=1\r\n; c\r\n"},
+        {"a new key in an empty section", "[S]\n[T]\n", "S", "c", "3", "[S]\r\nc=3\r\n[T]\r\n"},
         {"a new key after a last line without line end", "[S]\r\na=1", "S", "c", "3", "[S]\r\na=1\r\nc=3\r\n"},
-        {"a new key after a header without line end", "[S]", "S", "c", "3", "[S]\r\nc=3\r\n"},
         {"a new section", "[T]\r\nb=2\r\n", "S", "c", "3", "[T]\r\nb=2\r\n[S]\r\nc=3\r\n"},
-        {"a new section after a last line without line end", "[T]\nb=2", "S", "c", "3", "[T]\nb=2\r\n[S]\r\nc=3\r\n"},
         {"a new section in an empty file", "", "S", "c", "3", "[S]\r\nc=3\r\n"},
-        {"names without their blanks", "", " S ", "\tc ", " 3", "[S]\r\nc= 3\r\n"},
+        {"names without their blanks, the value without its leading ones", "", " S ", "\tc ", " 3 ",
+         "[S]\r\nc=3 \r\n"},
+        {"a ']' in a section name", "", "S]T", "k", "1", "[S]T]\r\nk=1\r\n"},
         {"the first of two keys and sections", "[S]\r\nk=1\r\nk=2\r\n[S]\r\nk=3\r\n", "S", "k", "7",
          "[S]\r\nk=7\r\nk=2\r\n[S]\r\nk=3\r\n"},
-        {"the first section only", "[S]\r\na=1\r\n[S]\r\nk=3\r\n", "S", "k", "7", "[S]\r\na=1\r\nk=7\r\n[S]\r\nk=3\r\n"},
         {"keys before any section", "k=0\r\n[S]\r\nk=1\r\n", "S", "k", "2", "k=0\r\n[S]\r\nk=2\r\n"},
+        {"the section of the empty name", "k=0\r\n[S]\r\nk=1\r\n", "", "k", "2", "k=2\r\n[S]\r\nk=1\r\n"},
+        {"a header of the empty name is not written", "[S]\r\n[]\r\nk=1\r\n", "S", "j", "2",
+         "[S]\r\nj=2\r\nk=1\r\n"},
+        {"a '[' without ']'", "[S\r\nk=1\r\n", "S", "k", "2", "[S\r\nk=1\r\n[S]\r\nk=2\r\n"},
+        {"text after a header", "[S] ; note\r\nk=1\r\n", "S", "k", "2", "[S]\r\nk=2\r\n"},
         {"ASCII letters fold", "[kestrova]\r\nSPEED=1\r\n", "Kestrova", "speed", "2", "[kestrova]\r\nSPEED=2\r\n"},
         {"a CP932 key", "[S]\r\n" + averageRadiusKey + "=1\r\n", "S", averageRadiusKey, "2",
          "[S]\r\n" + averageRadiusKey + "=2\r\n"},
         {"second bytes do not fold", "[S]\r\n" + averageRadiusWithTrailA + "=1\r\n", "S", averageRadiusKey, "2",
          "[S]\r\n" + averageRadiusWithTrailA + "=1\r\n" + averageRadiusKey + "=2\r\n"},
         {"']' as a second byte", "[\x83\x5D]\r\nk=1\r\n", "\x83\x5D", "k", "2", "[\x83\x5D]\r\nk=2\r\n"},
-        {"a byte-order mark", "\xEF\xBB\xBF[S]\r\nk=1\r\n", "S", "k", "2", "\xEF\xBB\xBF[S]\r\nk=2\r\n"},
+        {"a UTF-8 file stays UTF-8", "\xEF\xBB\xBF[S]\r\n" + averageRadiusUtf8 + "=1\r\n", "S", averageRadiusKey, "2",
+         "\xEF\xBB\xBF[S]\r\n" + averageRadiusUtf8 + "=2\r\n"},
         {"only a byte-order mark", "\xEF\xBB\xBF", "S", "k", "2", "\xEF\xBB\xBF[S]\r\nk=2\r\n"},
-        {"lone CR lines", "[S]\rk=1\rj=2", "S", "k", "3", "[S]\rk=3\rj=2"},
-        {"a new key among lone CR lines", "[S]\rk=1\r[T]\r", "S", "n", "3", "[S]\rk=1\rn=3\r\n[T]\r"},
-        {"NUL bytes", "[S]\r\nk=1\0z\r\n[T\0]\r\n"s, "S", "k", "2", "[S]\r\nk=2\r\n[T\0]\r\n"s},
+        {"lone CR lines", "[S]\rk=1\rj=2", "S", "k", "3", "[S]\r\nk=3\r\nj=2\r\n"},
+        {"NUL ends names and values", "[S]\r\nk=1\0z\r\n[T\0]\r\n"s, "S", "k", "2", "[S]\r\nk=2\r\n[T]\r\n"},
         {"a 1 MB line", "[S]\r\n; " + longLine + "\r\nk=1\r\n", "S", "k", "2", "[S]\r\n; " + longLine + "\r\nk=2\r\n"},
     };
     for (const Case& c : cases) {
         PutFile("k.ini", c.before);
         EXPECT_TRUE(WritePrivateProfileStringA(c.section.c_str(), c.key.c_str(), c.value.c_str(), "k.ini")) << c.what;
         EXPECT_EQ(FileBytes("k.ini"), c.after) << c.what;
+    }
+}
+
+TEST_F(ProfileTest, AWriteOfTheStoredValueLeavesTheFileAsItIs) {
+    const std::string before = "  [S]  \r\n  k  =  1  \r\n\r\n; note\r\n[T]x\r\nb=2";
+    for (const char* value : {"1", " 1"}) {
+        PutFile("k.ini", before);
+        EXPECT_TRUE(WritePrivateProfileStringA("s", "K", value, "k.ini"));
+        EXPECT_EQ(FileBytes("k.ini"), before) << value;
     }
 }
 
@@ -265,7 +304,6 @@ TEST_F(ProfileTest, RefusesWhatItCannotStore) {
         {"S", "[k", "2", "k.ini"},
         {"S", "k", "2\r\n[T]", "k.ini"},
         {"S\n", "k", "2", "k.ini"},
-        {"S]T", "k", "2", "k.ini"},
         {"S\x83", "k", "2", "k.ini"},  // a lead byte would take the ']' as its second byte
     };
     for (const Case& c : cases) {
