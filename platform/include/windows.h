@@ -277,6 +277,7 @@ typedef struct tagPAINTSTRUCT {
 #define DKGRAY_BRUSH 3
 #define BLACK_BRUSH 4
 #define NULL_BRUSH 5
+#define CLR_INVALID 0xFFFFFFFF
 
 #ifdef __cplusplus
 extern "C" {
@@ -332,6 +333,7 @@ BOOL WINAPI DeleteDC(HDC dc);
 BOOL WINAPI BitBlt(HDC destination, int x, int y, int width, int height, HDC source, int sourceX, int sourceY,
                    DWORD rasterOperation);
 BOOL WINAPI SetPixelV(HDC dc, int x, int y, COLORREF colour);
+COLORREF WINAPI GetPixel(HDC dc, int x, int y);
 HGDIOBJ WINAPI GetStockObject(int index);
 
 /* Resources and strings. */
@@ -340,6 +342,8 @@ HICON WINAPI LoadIconA(HINSTANCE instance, LPCSTR name);
 int WINAPIV wsprintfA(LPSTR buffer, LPCSTR format, ...);
 
 /* Private-profile (INI) files. */
+DWORD WINAPI GetTickCount(void);
+void WINAPI Sleep(DWORD milliseconds);
 UINT WINAPI GetPrivateProfileIntA(LPCSTR section, LPCSTR key, INT defaultValue, LPCSTR fileName);
 BOOL WINAPI WritePrivateProfileStringA(LPCSTR section, LPCSTR key, LPCSTR value, LPCSTR fileName);
 

@@ -237,6 +237,13 @@ BOOL WINAPI SetPixelV(HDC dc, int x, int y, COLORREF colour) {
     return TRUE;
 }
 
+COLORREF WINAPI GetPixel(HDC dc, int x, int y) {
+    RecordCall("GetPixel");
+    const Surface* surface = SurfaceOf(dc);
+    if (!surface || !surface->Contains(x, y)) return CLR_INVALID;
+    return *surface->At(x, y);
+}
+
 HGDIOBJ WINAPI GetStockObject(int index) {
     RecordCall([&] { return "GetStockObject(" + std::to_string(index) + ")"; });
     if (index < WHITE_BRUSH || index > NULL_BRUSH) return nullptr;

@@ -275,6 +275,16 @@ UINT_PTR WINAPI SetTimer(HWND window, UINT_PTR timerId, UINT elapse, TIMERPROC t
     return window && timerId == 0 ? 1 : timerId;
 }
 
+// The clock that timers run on; waiting moves it, as time passes on a real one.
+DWORD WINAPI GetTickCount(void) { return Current().display().Now(); }
+
+void WINAPI Sleep(DWORD milliseconds) {
+    RecordCall([&] { return "Sleep(" + std::to_string(milliseconds) + ")"; });
+    Display& display = Current().display();
+    const uint32_t deadline = display.Now() + milliseconds;
+    while (static_cast<int32_t>(deadline - display.Now()) > 0) display.WaitUntil(deadline);
+}
+
 BOOL WINAPI KillTimer(HWND window, UINT_PTR timerId) {
     RecordCall([&] { return "KillTimer(" + std::to_string(timerId) + ")"; });
     auto& timers = Current().timers;
