@@ -79,10 +79,14 @@ bool RetrieveMessage(MSG& message, const MessageFilter& filter, bool remove) {
             session.keysDownForMessages[message.wParam & 0xFF] = down;
         }
         if (remove && IsMouseMessage(message.message)) {
-            // The platform lets the window set the cursor as it takes a mouse message.
+            // The platform asks the window where the mouse is and lets it set
+            // the cursor as it takes a mouse message.
+            LRESULT hit = 0;
+            if (Window* target = WindowFor(message.hwnd))
+                hit = CallWindow(*target, WM_NCHITTEST, 0, MAKELPARAM(message.pt.x, message.pt.y));
             if (Window* target = WindowFor(message.hwnd))
                 CallWindow(*target, WM_SETCURSOR, reinterpret_cast<WPARAM>(message.hwnd),
-                           MAKELPARAM(1 /* HTCLIENT */, message.message));
+                           MAKELPARAM(static_cast<WORD>(hit), message.message));
         }
         return true;
     }

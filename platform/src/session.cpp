@@ -14,7 +14,9 @@ std::unique_ptr<Session>& SessionSlot() {
     return session;
 }
 
-// A screen size for processes that no test sets up: KESTROVA_SCREEN=WxH, or 1024x768.
+// A screen size for processes that no test sets up: KESTROVA_SCREEN=WxH, or
+// 1024x768; and the desktop's colour, KESTROVA_DESKTOP="R G B" as the
+// system's colour settings write it, or black.
 std::unique_ptr<Display> DefaultDisplay() {
     int width = 1024, height = 768;
     if (const char* size = std::getenv("KESTROVA_SCREEN")) {
@@ -24,7 +26,13 @@ std::unique_ptr<Display> DefaultDisplay() {
             height = h;
         }
     }
-    return MakeHeadlessDisplay(width, height);
+    auto display = MakeHeadlessDisplay(width, height);
+    if (const char* colour = std::getenv("KESTROVA_DESKTOP")) {
+        int r = 0, g = 0, b = 0;
+        if (std::sscanf(colour, "%d %d %d", &r, &g, &b) == 3)
+            display->SetDesktop(std::vector<uint32_t>(static_cast<size_t>(width) * height, RGB(r, g, b)));
+    }
+    return display;
 }
 
 }  // namespace

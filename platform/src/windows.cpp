@@ -39,10 +39,104 @@ const WindowClass* FindClass(const char* name) {
     return nullptr;
 }
 
-void Activate(HWND window) {
+// Sends a message; false when the window is gone afterwards.
+bool Send(HWND handle, UINT message, WPARAM wParam = 0, LPARAM lParam = 0) {
+    Window* window = WindowFor(handle);
+    if (!window) return false;
+    CallWindow(*window, message, wParam, lParam);
+    return WindowFor(handle) != nullptr;
+}
+
+// Makes a shown top-level window the active one, with the messages that the
+// system sends in that order: the old active window is told first, the
+// program only when it had no active window, then the new window takes the
+// keyboard focus.
+bool Activate(HWND handle) {
     Session& session = Current();
-    session.activeWindow = window;
-    session.focusWindow = window;
+    HWND previous = session.activeWindow;
+    if (previous == handle) return true;
+    if (!Send(handle, WM_QUERYNEWPALETTE)) return false;
+    if (WindowFor(previous)) {
+        Send(previous, WM_NCACTIVATE, FALSE);
+        Send(previous, WM_ACTIVATE, WA_INACTIVE, reinterpret_cast<LPARAM>(handle));
+    }
+    session.activeWindow = handle;
+    if (!previous && !Send(handle, WM_ACTIVATEAPP, TRUE)) return false;
+    if (!Send(handle, WM_NCACTIVATE, TRUE)) return false;
+    if (!Send(handle, WM_ACTIVATE, WA_ACTIVE, reinterpret_cast<LPARAM>(previous))) return false;
+    if (!Send(handle, WM_IME_SELECT, TRUE)) return false;
+    if (!Send(handle, WM_IME_SETCONTEXT, TRUE, static_cast<LPARAM>(0xC000000F) /* ISC_SHOWUIALL */)) return false;
+    SetFocus(handle);
+    return WindowFor(handle) != nullptr;
+}
+
+// What a top-level window created visible goes through inside
+// CreateWindowExA: it is shown (black where nothing is drawn, as a new window
+// has no picture of its own), activated, its frame painted and its
+// background erased; a paint stays pending. A window that appears under the
+// cursor gets a mouse move.
+bool ShowNewTopLevel(HWND handle) {
+    Window* window = WindowFor(handle);
+    WINDOWPOS position{handle,
+                       nullptr,
+                       static_cast<int>(window->rect.left),
+                       static_cast<int>(window->rect.top),
+                       static_cast<int>(window->rect.right - window->rect.left),
+                       static_cast<int>(window->rect.bottom - window->rect.top),
+                       SWP_NOSIZE | SWP_NOMOVE | SWP_SHOWWINDOW};
+    if (!Send(handle, WM_SHOWWINDOW, TRUE)) return false;
+    if (!Send(handle, WM_WINDOWPOSCHANGING, 0, reinterpret_cast<LPARAM>(&position))) return false;
+    window = WindowFor(handle);
+    window->style |= WS_VISIBLE;
+    window->visible = true;
+    MarkForPaint(*window);
+    FillScreenRect(window->rect, RGB(0, 0, 0));
+    if (!Send(handle, WM_GETICON, ICON_BIG) || !Send(handle, WM_GETICON, ICON_SMALL)) return false;
+    if (!Activate(handle)) return false;
+    if (!Send(handle, WM_NCPAINT, 1)) return false;
+    window = WindowFor(handle);
+    if (window->needsErase) {
+        window->needsErase = false;
+        HDC dc = GetDC(handle);
+        bool alive = Send(handle, WM_ERASEBKGND, reinterpret_cast<WPARAM>(dc));
+        ReleaseDC(handle, dc);
+        if (!alive) return false;
+    }
+    if (!Send(handle, WM_WINDOWPOSCHANGED, 0, reinterpret_cast<LPARAM>(&position))) return false;
+
+    Session& session = Current();
+    HWND under = WindowFromScreenPoint(session.cursor);
+    if (under && TopLevelOf(under) == handle) {
+        Window* target = WindowFor(under);
+        PostToQueue(session.input, under, WM_MOUSEMOVE, 0,
+                    MAKELPARAM(session.cursor.x - target->rect.left, session.cursor.y - target->rect.top));
+    }
+    return true;
+}
+
+// What an active top-level window goes through as it is destroyed, before
+// WM_DESTROY: it is hidden, deactivated and loses the keyboard focus. The
+// program is told that it is no longer active when no window of its own
+// takes over.
+void HideForDestruction(HWND handle) {
+    Session& session = Current();
+    Window* window = WindowFor(handle);
+    WINDOWPOS position{handle, nullptr, 0, 0, 0, 0,
+                       SWP_NOSIZE | SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE | SWP_HIDEWINDOW};
+    if (!Send(handle, WM_WINDOWPOSCHANGING, 0, reinterpret_cast<LPARAM>(&position))) return;
+    if (!Send(handle, WM_WINDOWPOSCHANGED, 0, reinterpret_cast<LPARAM>(&position))) return;
+    window = WindowFor(handle);
+    if (session.activeWindow != handle) return;
+    HWND next = window->owner && WindowFor(window->owner) ? window->owner : nullptr;
+    if (!Send(handle, WM_NCACTIVATE, FALSE)) return;
+    if (!Send(handle, WM_ACTIVATE, WA_INACTIVE, reinterpret_cast<LPARAM>(next))) return;
+    if (!next && !Send(handle, WM_ACTIVATEAPP, FALSE)) return;
+    if (session.focusWindow && IsDescendant(session.focusWindow, handle)) {
+        HWND focus = session.focusWindow;
+        session.focusWindow = nullptr;
+        if (!Send(focus, WM_KILLFOCUS)) return;
+    }
+    Send(handle, WM_IME_SETCONTEXT, FALSE);
 }
 
 // Puts a top-level window at the top of its band: topmost windows above all others.
@@ -199,17 +293,27 @@ HWND WINAPI CreateWindowExA(DWORD exStyle, LPCSTR className, LPCSTR windowName, 
     CREATESTRUCTA create{param, instance, menu, parent, height, width, y, x, static_cast<LONG>(style),
                          windowName, IS_INTRESOURCE(className) ? nullptr : className, exStyle};
     if (!child) PlaceOnTop(*window);
+    // The messages of every new window, in the system's order; any of them
+    // may destroy it, and a refused WM_NCCREATE or WM_CREATE ends it.
+    if (!CallWindow(*window, WM_NCCREATE, 0, reinterpret_cast<LPARAM>(&create))) {
+        if (WindowFor(handle)) DestroyWindow(handle);
+        return nullptr;
+    }
+    RECT frame = window->rect;
+    if (!Send(handle, WM_NCCALCSIZE, FALSE, reinterpret_cast<LPARAM>(&frame))) return nullptr;
+    window = WindowFor(handle);
     if (CallWindow(*window, WM_CREATE, 0, reinterpret_cast<LPARAM>(&create)) == -1) {
         DestroyWindow(handle);
         return nullptr;
     }
-    window = WindowFor(handle);  // the procedure may have destroyed it
-    if (!window) return nullptr;
+    if (!Send(handle, WM_SIZE, SIZE_RESTORED, MAKELPARAM(width, height))) return nullptr;
+    if (!Send(handle, WM_MOVE, 0, MAKELPARAM(create.x, create.y))) return nullptr;
+    window = WindowFor(handle);
     if (style & WS_VISIBLE) {
+        if (!child) return ShowNewTopLevel(handle) ? handle : nullptr;
         window->style |= WS_VISIBLE;
         window->visible = true;
         MarkForPaint(*window);
-        if (!child) Activate(handle);
     }
     return handle;
 }
@@ -223,12 +327,19 @@ BOOL WINAPI DestroyWindow(HWND handle) {
     RECT area = window->rect;
     bool uncover = window->visible && !window->parent;
 
+    if (uncover) {
+        HideForDestruction(handle);
+        if (!(window = WindowFor(handle))) return TRUE;
+    }
     CallWindow(*window, WM_DESTROY, 0, 0);
     window = WindowFor(handle);
     if (!window) return TRUE;
     // Children go after their parent has been told.
     std::vector<HWND> children = window->children;
     for (HWND child : children) DestroyWindow(child);
+    window = WindowFor(handle);
+    if (!window) return TRUE;
+    CallWindow(*window, WM_NCDESTROY, 0, 0);
     window = WindowFor(handle);
     if (!window) return TRUE;
 
@@ -308,9 +419,10 @@ LRESULT WINAPI SendMessageA(HWND handle, UINT message, WPARAM wParam, LPARAM lPa
     return window ? CallWindow(*window, message, wParam, lParam) : 0;
 }
 
-// The default handling that programs rely on: closing destroys, painting
-// erases with the class brush and validates, and the window keeps a text.
-// Everything else is inert.
+// The default handling that programs rely on: closing destroys, also on the
+// system's close command, painting erases with the class brush and
+// validates, creation goes ahead, the client area answers the hit test, and
+// the window keeps a text. Everything else is inert.
 LRESULT WINAPI DefWindowProcA(HWND handle, UINT message, WPARAM wParam, LPARAM lParam) {
     RecordCall([&] {
         char line[40];
@@ -335,8 +447,20 @@ LRESULT WINAPI DefWindowProcA(HWND handle, UINT message, WPARAM wParam, LPARAM l
             FillScreenRect(window->rect, brush->colour);
             return 1;
         }
+        case WM_NCCREATE:
+            return TRUE;  // creation goes ahead
         case WM_NCACTIVATE:
             return TRUE;  // the change of state goes ahead
+        case WM_NCHITTEST: {
+            POINT point{static_cast<short>(LOWORD(lParam)), static_cast<short>(HIWORD(lParam))};
+            const RECT& r = window->rect;
+            bool inside = point.x >= r.left && point.x < r.right && point.y >= r.top && point.y < r.bottom;
+            return inside ? HTCLIENT : 0;
+        }
+        case WM_SYSCOMMAND:
+            // The low four bits of a system command are the system's own.
+            if ((wParam & 0xFFF0) == SC_CLOSE) SendMessageA(handle, WM_CLOSE, 0, 0);
+            return 0;
         case WM_SETTEXT:
             window->text = lParam ? reinterpret_cast<const char*>(lParam) : "";
             return TRUE;

@@ -77,6 +77,31 @@ LRESULT CALLBACK SaverProbeProc(HWND window, UINT message, WPARAM wParam, LPARAM
     return DefWindowProcA(window, message, wParam, lParam);
 }
 
+int closes = 0;
+LRESULT CALLBACK CommandProbeProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
+    if (message == WM_CLOSE) ++closes;
+    return DefWindowProcA(window, message, wParam, lParam);
+}
+
+// The default handling of the system's close command, whose low four bits
+// are the system's own (the saver passes on every value but SC_CLOSE itself).
+void ProbeCloseCommands(HINSTANCE instance) {
+    WNDCLASSA windowClass{};
+    windowClass.lpfnWndProc = CommandProbeProc;
+    windowClass.hInstance = instance;
+    windowClass.lpszClassName = "ProbeCommandClass";
+    RegisterClassA(&windowClass);
+    for (unsigned low = 0; low < 16; ++low) {
+        HWND window = CreateWindowExA(0, "ProbeCommandClass", "", WS_POPUP, 0, 0, 10, 10, nullptr, nullptr,
+                                      instance, nullptr);
+        closes = 0;
+        LRESULT result = SendMessageA(window, WM_SYSCOMMAND, SC_CLOSE | low, 0);
+        probe::Line("DefWindowProcA(WM_SYSCOMMAND 0x%04X) = %d: WM_CLOSE %d, destroyed %d", SC_CLOSE | low,
+                    static_cast<int>(result), closes, !IsWindow(window));
+        if (IsWindow(window)) DestroyWindow(window);
+    }
+}
+
 const char* Shows(COLORREF pixel, COLORREF desktop) {
     if (pixel == desktop) return "the desktop";
     if (pixel == RGB(0, 0, 0)) return "black";
@@ -89,6 +114,8 @@ int WINAPI WinMain(HINSTANCE instance, HINSTANCE, LPSTR, int) {
     int width = GetSystemMetrics(SM_CXSCREEN), height = GetSystemMetrics(SM_CYSCREEN);
     HDC screen = GetDC(nullptr);
     COLORREF desktop = GetPixel(screen, width / 4, height / 4);
+
+    ProbeCloseCommands(instance);
 
     WNDCLASSA windowClass{};
     windowClass.style = CS_VREDRAW | CS_HREDRAW | CS_DBLCLKS;

@@ -7,7 +7,7 @@ a session of the e2e harness: private Xvfb, clone of the test run's prefix,
 LANG=ja_JP.UTF-8, the Wine virtual desktop). Both runs see the same screen
 size (the virtual desktop's), the cursor in its middle, an empty Windows
 directory but for the probe's fixture files (--files), and the same
-arguments. After the run, every file of the Windows directory whose name
+arguments, the same desktop colour. After the run, every file of the Windows directory whose name
 begins with "probe_" is appended to the output as one line of its bytes, so
 that what a probe wrote is compared too. The exit codes are compared last.
 
@@ -65,7 +65,8 @@ def run_native(exe, args, files, workdir, screen):
     windows_dir = os.path.join(workdir, "native-windir")
     shutil.rmtree(windows_dir, ignore_errors=True)
     copy_files(files, windows_dir)
-    env = dict(os.environ, KESTROVA_WINDIR=windows_dir, KESTROVA_SCREEN=f"{screen[0]}x{screen[1]}")
+    env = dict(os.environ, KESTROVA_WINDIR=windows_dir, KESTROVA_SCREEN=f"{screen[0]}x{screen[1]}",
+               KESTROVA_DESKTOP=" ".join(map(str, winehost.DESKTOP_BACKGROUND)))
     result = subprocess.run([exe, *args], env=env, cwd=workdir, stdin=subprocess.DEVNULL,
                             capture_output=True, timeout=RUN_TIMEOUT)
     if result.stderr:

@@ -7,6 +7,10 @@
 
 namespace {
 
+// A new window shows black until something is drawn in it.
+constexpr COLORREF kUndrawn = RGB(0, 0, 0);
+constexpr COLORREF kDesktop = RGB(1, 2, 3);
+
 LRESULT CALLBACK QuietProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
     // Never erases, so the screen keeps what the tests draw.
     if (message == WM_ERASEBKGND) return 0;
@@ -22,7 +26,7 @@ class GdiTest : public ::testing::Test {
 protected:
     void SetUp() override {
         win32test::Reset(kScreenWidth, kScreenHeight);
-        win32test::SetDesktop([](int, int) { return RGB(1, 2, 3); });
+        win32test::SetDesktop([](int, int) { return kDesktop; });
         WNDCLASSA windowClass{};
         windowClass.lpfnWndProc = QuietProc;
         windowClass.lpszClassName = "Quiet";
@@ -71,7 +75,8 @@ TEST_F(GdiTest, StaleAndNullHandlesDrawNothingAndReturnZero) {
     EXPECT_EQ(CreateCompatibleBitmap(released, 4, 4), nullptr);
     EXPECT_FALSE(DeleteObject(nullptr));
     EXPECT_FALSE(DeleteDC(released));
-    EXPECT_EQ(win32test::ScreenPixel(16, 8), RGB(1, 2, 3));
+    EXPECT_EQ(win32test::ScreenPixel(16, 8), kUndrawn);
+    EXPECT_EQ(win32test::ScreenPixel(15, 8), kDesktop);
 }
 
 TEST_F(GdiTest, WindowSurfaceIsTheScreenInWindowCoordinates) {
@@ -118,7 +123,8 @@ struct BlitCase {
 class BitBltEdgeTest : public GdiTest, public ::testing::WithParamInterface<BlitCase> {};
 
 // Copying the pattern onto the window: each window pixel either received the
-// pattern pixel at its own offset, or kept the desktop.
+// pattern pixel at its own offset or stayed undrawn, and the desktop around
+// the window is untouched.
 TEST_P(BitBltEdgeTest, OnlyWhatLiesInsideBothSurfacesIsCopied) {
     const BlitCase& c = GetParam();
     EXPECT_TRUE(BitBlt(windowDc, c.x, c.y, c.width, c.height, memoryDc, c.sourceX, c.sourceY, SRCCOPY));
@@ -128,7 +134,8 @@ TEST_P(BitBltEdgeTest, OnlyWhatLiesInsideBothSurfacesIsCopied) {
             int sx = wx - c.x + c.sourceX, sy = wy - c.y + c.sourceY;
             bool copied = wx >= 0 && wx < 32 && wy >= 0 && wy < 24 && wx >= c.x && wx < c.x + c.width &&
                           wy >= c.y && wy < c.y + c.height && sx >= 0 && sx < 32 && sy >= 0 && sy < 24;
-            COLORREF expected = copied ? Pattern(sx, sy) : RGB(1, 2, 3);
+            bool inWindow = wx >= 0 && wx < 32 && wy >= 0 && wy < 24;
+            COLORREF expected = copied ? Pattern(sx, sy) : inWindow ? kUndrawn : kDesktop;
             ASSERT_EQ(win32test::ScreenPixel(x, y), expected) << c.name << " at screen " << x << "," << y;
         }
     }

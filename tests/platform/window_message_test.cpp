@@ -49,7 +49,22 @@ protected:
     }
 };
 
-TEST_F(WindowMessageTest, CreateSendsWmCreateInsideTheCallAndRefusesUnknownClasses) {
+// What the system sends inside CreateWindowExA: every window is created,
+// sized and placed; a top-level window created visible is also shown,
+// activated (the program too, when it had no active window), given the
+// focus, its frame painted and its background erased.
+const std::vector<UINT> kCreation{WM_NCCREATE, WM_NCCALCSIZE, WM_CREATE, WM_SIZE, WM_MOVE};
+const std::vector<UINT> kShowAndActivate{WM_SHOWWINDOW,     WM_WINDOWPOSCHANGING, WM_GETICON,    WM_GETICON,
+                                         WM_QUERYNEWPALETTE, WM_ACTIVATEAPP,      WM_NCACTIVATE, WM_ACTIVATE,
+                                         WM_IME_SELECT,      WM_IME_SETCONTEXT,   WM_SETFOCUS,   WM_NCPAINT,
+                                         WM_ERASEBKGND,      WM_WINDOWPOSCHANGED};
+
+std::vector<UINT> Joined(std::vector<UINT> a, const std::vector<UINT>& b) {
+    a.insert(a.end(), b.begin(), b.end());
+    return a;
+}
+
+TEST_F(WindowMessageTest, CreateSendsTheSystemsMessagesInsideTheCallAndRefusesUnknownClasses) {
     ASSERT_NE(Register(), 0);
     EXPECT_EQ(Register(), 0) << "a class name can be registered once";
     HWND seenInCreate = nullptr;
@@ -60,7 +75,14 @@ TEST_F(WindowMessageTest, CreateSendsWmCreateInsideTheCallAndRefusesUnknownClass
     HWND window = Create();
     ASSERT_NE(window, nullptr);
     EXPECT_EQ(seenInCreate, window);
-    EXPECT_EQ(received, std::vector<UINT>{WM_CREATE}) << "nothing else is sent before CreateWindowExA returns";
+    EXPECT_EQ(received, Joined(kCreation, kShowAndActivate));
+    EXPECT_EQ(GetActiveWindow(), window);
+    EXPECT_EQ(GetFocus(), window);
+
+    received.clear();
+    HWND hidden = Create(WS_POPUP);
+    ASSERT_NE(hidden, nullptr);
+    EXPECT_EQ(received, kCreation) << "a window created hidden is neither shown nor activated";
     EXPECT_EQ(GetActiveWindow(), window);
     EXPECT_EQ(CreateWindowExA(0, "NoSuchClass", "", WS_POPUP, 0, 0, 1, 1, nullptr, nullptr, nullptr, nullptr),
               nullptr);
@@ -71,6 +93,13 @@ TEST_F(WindowMessageTest, CreationFailsWhenWmCreateRefuses) {
     reaction = [](HWND, UINT message, WPARAM, LPARAM) -> LRESULT { return message == WM_CREATE ? -1 : -2; };
     EXPECT_EQ(Create(), nullptr);
     EXPECT_EQ(std::count(received.begin(), received.end(), WM_DESTROY), 1);
+    EXPECT_EQ(std::count(received.begin(), received.end(), WM_SHOWWINDOW), 0);
+    EXPECT_TRUE(win32test::TopLevelWindows().empty());
+
+    received.clear();
+    reaction = [](HWND, UINT message, WPARAM, LPARAM) -> LRESULT { return message == WM_NCCREATE ? FALSE : -2; };
+    EXPECT_EQ(Create(), nullptr);
+    EXPECT_EQ(std::count(received.begin(), received.end(), WM_CREATE), 0) << "a refused WM_NCCREATE ends it first";
     EXPECT_TRUE(win32test::TopLevelWindows().empty());
 }
 
@@ -92,17 +121,32 @@ TEST_F(WindowMessageTest, MessagesPostedDuringAMessageComeAfterIt) {
     EXPECT_EQ(received, (std::vector<UINT>{WM_USER, WM_USER + 100, WM_USER + 1}));
 }
 
-TEST_F(WindowMessageTest, FirstPaintAndEraseComeBeforeAnyTimerMessage) {
+// The new window lies under the cursor (in the middle of the screen), so a
+// mouse move comes first; the background was erased inside CreateWindowExA,
+// so the first paint erases nothing.
+TEST_F(WindowMessageTest, TheFirstPaintComesBeforeAnyTimerMessage) {
     Register();
     HWND window = Create();
     SetTimer(window, 7, 100, nullptr);
+    received.clear();
     win32test::RunFor(250);
-    std::vector<UINT> order = Without(received, WM_CREATE);
-    ASSERT_GE(order.size(), 3u);
-    EXPECT_EQ(order[0], static_cast<UINT>(WM_PAINT));
-    EXPECT_EQ(order[1], static_cast<UINT>(WM_ERASEBKGND));
-    EXPECT_EQ(std::count(order.begin(), order.end(), WM_TIMER), 2) << "ticks at 100 and 200 ms";
-    EXPECT_EQ(std::count(order.begin(), order.end(), WM_PAINT), 1) << "a validated window is not painted again";
+    EXPECT_EQ(received, (std::vector<UINT>{WM_NCHITTEST, WM_SETCURSOR, WM_MOUSEMOVE, WM_PAINT, WM_TIMER, WM_TIMER}))
+        << "ticks at 100 and 200 ms; a validated window is not painted again";
+}
+
+TEST_F(WindowMessageTest, AWindowAppearingUnderTheCursorGetsOneMouseMove) {
+    Register();
+    SetCursorPos(200, 150);
+    HWND under = CreateWindowExA(0, "Recording", "", WS_POPUP | WS_VISIBLE, 100, 100, 150, 80, nullptr, nullptr,
+                                 nullptr, nullptr);
+    Create(WS_POPUP | WS_VISIBLE, 50, 50);  // elsewhere
+    Create(WS_POPUP, 320, 200);             // hidden
+    MSG message;
+    std::vector<MSG> moves;
+    while (PeekMessageA(&message, nullptr, WM_MOUSEMOVE, WM_MOUSEMOVE, PM_REMOVE)) moves.push_back(message);
+    ASSERT_EQ(moves.size(), 1u);
+    EXPECT_EQ(moves[0].hwnd, under);
+    EXPECT_EQ(moves[0].lParam, MAKELPARAM(100, 50)) << "in the window's own coordinates";
 }
 
 TEST_F(WindowMessageTest, InputAndPostedMessagesComeBeforePaintAndPaintBeforeTimer) {
@@ -194,12 +238,24 @@ TEST_F(WindowMessageTest, PeekWithNoRemoveLeavesTimerAndPaintPending) {
     Register();
     HWND window = Create();
     SetTimer(window, 1, 100, nullptr);
-    MSG message;
-    EXPECT_TRUE(PeekMessageA(&message, nullptr, WM_PAINT, WM_PAINT, PM_NOREMOVE));
+    MSG message{};
+    ASSERT_TRUE(PeekMessageA(&message, nullptr, WM_PAINT, WM_PAINT, PM_NOREMOVE));
+    EXPECT_EQ(message.message, static_cast<UINT>(WM_PAINT));
+    EXPECT_EQ(message.hwnd, window);
+    EXPECT_TRUE(PeekMessageA(&message, nullptr, WM_PAINT, WM_PAINT, PM_NOREMOVE)) << "the paint stays pending";
     EXPECT_FALSE(PeekMessageA(&message, nullptr, WM_TIMER, WM_TIMER, PM_NOREMOVE)) << "not due yet";
-    win32test::At(100, [] {});
-    win32test::RunFor(99);
-    EXPECT_TRUE(PeekMessageA(&message, nullptr, 0x0200, 0x0209, PM_NOREMOVE) == FALSE);
+    received.clear();
+    win32test::RunUntilIdle();
+    EXPECT_EQ(std::count(received.begin(), received.end(), WM_PAINT), 1) << "the peeked paint still comes, once";
+    EXPECT_FALSE(PeekMessageA(&message, nullptr, WM_PAINT, WM_PAINT, PM_NOREMOVE)) << "painted, so validated";
+
+    win32test::ElapseTime(100);
+    EXPECT_TRUE(PeekMessageA(&message, nullptr, WM_TIMER, WM_TIMER, PM_NOREMOVE));
+    EXPECT_EQ(message.wParam, 1u);
+    EXPECT_TRUE(PeekMessageA(&message, nullptr, WM_TIMER, WM_TIMER, PM_NOREMOVE)) << "the tick stays pending";
+    received.clear();
+    win32test::RunUntilIdle();
+    EXPECT_EQ(received, std::vector<UINT>{WM_TIMER}) << "the peeked tick still comes, once";
 }
 
 TEST_F(WindowMessageTest, CloseDestroysTheWindowAndQuitEndsTheLoopWithItsCode) {
@@ -215,8 +271,30 @@ TEST_F(WindowMessageTest, CloseDestroysTheWindowAndQuitEndsTheLoopWithItsCode) {
     EXPECT_EQ(message.message, static_cast<UINT>(WM_QUIT));
     EXPECT_EQ(message.wParam, 7u);
     EXPECT_FALSE(IsWindow(window));
-    std::vector<UINT> tail(received.end() - 2, received.end());
-    EXPECT_EQ(tail, (std::vector<UINT>{WM_CLOSE, WM_DESTROY}));
+    // The active window is hidden, deactivated and loses the focus before it is destroyed.
+    const std::vector<UINT> close{WM_CLOSE,       WM_WINDOWPOSCHANGING, WM_WINDOWPOSCHANGED, WM_NCACTIVATE,
+                                  WM_ACTIVATE,    WM_ACTIVATEAPP,       WM_KILLFOCUS,        WM_IME_SETCONTEXT,
+                                  WM_DESTROY,     WM_NCDESTROY};
+    ASSERT_GE(received.size(), close.size());
+    EXPECT_EQ(std::vector<UINT>(received.end() - close.size(), received.end()), close);
+    EXPECT_EQ(GetActiveWindow(), nullptr);
+    EXPECT_EQ(GetFocus(), nullptr);
+}
+
+TEST_F(WindowMessageTest, TheSystemsCloseCommandClosesWhateverItsLowBits) {
+    Register();
+    for (WPARAM command : {WPARAM{SC_CLOSE}, WPARAM{SC_CLOSE | 1}, WPARAM{SC_CLOSE | 8}, WPARAM{SC_CLOSE | 15}}) {
+        SCOPED_TRACE(command);
+        HWND window = Create();
+        received.clear();
+        EXPECT_EQ(DefWindowProcA(window, WM_SYSCOMMAND, command, 0), 0);
+        EXPECT_FALSE(IsWindow(window));
+        ASSERT_FALSE(received.empty());
+        EXPECT_EQ(received.front(), static_cast<UINT>(WM_CLOSE)) << "by way of WM_CLOSE";
+    }
+    HWND window = Create();
+    EXPECT_EQ(DefWindowProcA(window, WM_SYSCOMMAND, 0xF020 /* SC_MINIMIZE */, 0), 0);
+    EXPECT_TRUE(IsWindow(window)) << "other commands do not close";
 }
 
 TEST_F(WindowMessageTest, EraseFillsWithTheClassBrushUnlessTheWindowRefuses) {
@@ -228,12 +306,14 @@ TEST_F(WindowMessageTest, EraseFillsWithTheClassBrushUnlessTheWindowRefuses) {
     EXPECT_EQ(win32test::ScreenPixel(99, 49), RGB(255, 255, 255));
     EXPECT_EQ(win32test::ScreenPixel(100, 49), RGB(100, 49, 9)) << "beyond the window, the desktop";
 
-    // A window that answers the erase itself keeps what lay beneath.
+    // A window that answers the erase itself and draws nothing shows black,
+    // not what lay beneath.
     reaction = [](HWND, UINT message, WPARAM, LPARAM) -> LRESULT { return message == WM_ERASEBKGND ? 0 : -2; };
     HWND second = CreateWindowExA(0, "Recording", "", WS_POPUP | WS_VISIBLE, 150, 0, 50, 50, nullptr, nullptr,
                                   nullptr, nullptr);
     win32test::RunUntilIdle();
-    EXPECT_EQ(win32test::ScreenPixel(160, 10), RGB(160, 10, 9));
+    EXPECT_EQ(win32test::ScreenPixel(160, 10), RGB(0, 0, 0));
+    EXPECT_EQ(win32test::ScreenPixel(210, 10), RGB(210, 10, 9));
     DestroyWindow(second);
 }
 
@@ -275,8 +355,10 @@ TEST_F(WindowMessageTest, KeysGoToTheFocusWindowAndMouseToTheWindowBeneath) {
     win32test::MoveCursor(10, 20);
     win32test::Click();
     win32test::Wheel(120);
-    std::vector<UINT> expected{WM_KEYDOWN, WM_CHAR, WM_KEYUP, WM_SETCURSOR, WM_MOUSEMOVE, WM_SETCURSOR,
-                               WM_LBUTTONDOWN, WM_SETCURSOR, WM_LBUTTONUP, WM_MOUSEWHEEL};
+    // Each mouse message is preceded by the hit test and the chance to set the cursor.
+    std::vector<UINT> expected{WM_KEYDOWN,     WM_CHAR,      WM_KEYUP,       WM_NCHITTEST, WM_SETCURSOR,
+                               WM_MOUSEMOVE,   WM_NCHITTEST, WM_SETCURSOR,   WM_LBUTTONDOWN, WM_NCHITTEST,
+                               WM_SETCURSOR,   WM_LBUTTONUP, WM_MOUSEWHEEL};
     MSG message;
     std::vector<UINT> retrieved;
     while (PeekMessageA(&message, nullptr, 0, 0, PM_REMOVE)) {

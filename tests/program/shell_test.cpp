@@ -345,6 +345,21 @@ struct InputCase {
     UINT message;
 };
 
+// The window appears under the cursor, and the platform's mouse move for
+// that is the first movement: it records where the cursor is.
+TEST_F(SaverWindowTest, TheWindowsAppearanceUnderTheCursorRecordsTheOrigin) {
+    HWND window = OpenSaver();
+    EXPECT_TRUE(win32test::RunUntilIdle());
+    EXPECT_EQ(cursorRecorded, 1);
+    EXPECT_EQ(cursorOrigin.x, 320);
+    EXPECT_EQ(cursorOrigin.y, 240);
+    win32test::MoveCursor(323, 240);
+    EXPECT_TRUE(win32test::RunUntilIdle());
+    EXPECT_TRUE(IsWindow(window));
+    win32test::MoveCursor(324, 240);
+    ExpectClosedWithQuitCodeZero(window, win32test::RunUntilIdle());
+}
+
 TEST_F(SaverWindowTest, KeyOrButtonPressBeforeAnyMovementClosesAtOnce) {
     const InputCase cases[] = {
         {"space", [](HWND) { win32test::KeyDown(VK_SPACE); }, WM_KEYDOWN},
@@ -358,12 +373,19 @@ TEST_F(SaverWindowTest, KeyOrButtonPressBeforeAnyMovementClosesAtOnce) {
         SCOPED_TRACE(c.name);
         StartAfresh(640, 480);
         HWND window = OpenSaver();
+        // The mouse move of the window's appearance comes when the system
+        // gets to it, so input may come first: here it does not come at all.
+        MSG appearance;
+        while (PeekMessageA(&appearance, nullptr, WM_MOUSEMOVE, WM_MOUSEMOVE, PM_REMOVE)) {
+        }
         win32test::ClearCalls();
 
         c.input(window);
         const bool running = win32test::RunUntilIdle();
 
-        EXPECT_EQ(cursorRecorded, 0);
+        // Only the deactivation of the closing window records the origin.
+        EXPECT_EQ(cursorRecorded, 1);
+        EXPECT_LT(CallIndex(closeRequest), CallIndex(DefaultProcCall(WM_ACTIVATE)));
         EXPECT_LT(CallIndex(closeRequest), CallIndex(DefaultProcCall(c.message)));
         ExpectClosedWithQuitCodeZero(window, running);
     }
@@ -419,12 +441,16 @@ TEST_F(SaverWindowTest, InactiveFrameIsRefusedWithoutDefaultHandling) {
 }
 
 TEST_F(SaverWindowTest, ScreenSaveAndCloseCommandsAreSwallowedExactly) {
+    // The default handling closes the window on the system's close command
+    // whatever its low four bits hold, so only SC_CLOSE itself keeps it.
     const struct {
         WPARAM command;
         bool swallowed;
+        bool closes;
     } cases[] = {
-        {SC_SCREENSAVE, true},      {SC_CLOSE, true},         {SC_SCREENSAVE | 1, false},
-        {SC_SCREENSAVE | 15, false}, {SC_CLOSE | 2, false}, {0xF020, false},
+        {SC_SCREENSAVE, true, false},      {SC_CLOSE, true, false},      {SC_SCREENSAVE | 1, false, false},
+        {SC_SCREENSAVE | 15, false, false}, {SC_CLOSE | 2, false, true},  {SC_CLOSE | 15, false, true},
+        {0xF020, false, false},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.command);
@@ -435,10 +461,9 @@ TEST_F(SaverWindowTest, ScreenSaveAndCloseCommandsAreSwallowedExactly) {
         const LRESULT result = SendMessageA(window, WM_SYSCOMMAND, c.command, 0);
 
         EXPECT_EQ(WasCalled(DefaultProcCall(WM_SYSCOMMAND)), !c.swallowed);
-        if (c.swallowed) {
-            EXPECT_EQ(result, 0);
-            EXPECT_TRUE(IsWindow(window));
-        }
+        if (c.swallowed) EXPECT_EQ(result, 0);
+        EXPECT_EQ(!IsWindow(window), c.closes);
+        if (c.closes) EXPECT_LT(CallIndex(DefaultProcCall(WM_SYSCOMMAND)), CallIndex(DefaultProcCall(WM_CLOSE)));
     }
 }
 
