@@ -3,7 +3,8 @@
 // Retrieval follows the platform's order: posted messages, then input, then
 // the quit message, then paint, then timers. So a paint that is pending is
 // always handled before a pending timer message, and a timer has at most one
-// message pending: it is made when retrieved, not queued when due.
+// message pending: it is made when retrieved, not queued when due. A timer
+// keeps its phase: its ticks fall due at whole periods after SetTimer.
 #include <windows.h>
 
 #include <algorithm>
@@ -112,7 +113,14 @@ bool RetrieveMessage(MSG& message, const MessageFilter& filter, bool remove) {
         for (auto& timer : session.timers) {
             if (timer.due > now || !WindowAccepts(filter, timer.window)) continue;
             message = MakeMessage(timer.window, WM_TIMER, timer.id, reinterpret_cast<LPARAM>(timer.procedure));
-            if (remove) timer.due = now + timer.interval;
+            if (remove) {
+                // The timer keeps its phase: the next tick falls due a whole
+                // number of periods after the first, past the present, so a
+                // long tick delays one tick and the later ones come on time.
+                timer.due += timer.interval;
+                if (static_cast<int32_t>(now - timer.due) >= 0)
+                    timer.due += ((now - timer.due) / timer.interval + 1) * timer.interval;
+            }
             return true;
         }
     }

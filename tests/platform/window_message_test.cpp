@@ -194,6 +194,26 @@ TEST_F(WindowMessageTest, ATimerHasAtMostOneMessagePending) {
     EXPECT_EQ(ticks, 3);
 }
 
+// After a first tick that takes 250 ms, the late second tick comes at once
+// and the later ones at whole periods from the start, as the system's timers
+// do: 350, 400, 500, not 350, 450, 550.
+TEST_F(WindowMessageTest, ATimerKeepsItsPhaseAfterALongTick) {
+    Register();
+    HWND window = Create();
+    win32test::RunUntilIdle();
+    SetTimer(window, 0, 100, nullptr);
+    std::vector<uint32_t> ticks;
+    reaction = [&](HWND, UINT message, WPARAM, LPARAM) -> LRESULT {
+        if (message == WM_TIMER) {
+            ticks.push_back(win32test::Now());
+            if (ticks.size() == 1) win32test::ElapseTime(250);
+        }
+        return -2;
+    };
+    win32test::RunFor(650);
+    EXPECT_EQ(ticks, (std::vector<uint32_t>{100, 350, 400, 500, 600}));
+}
+
 TEST_F(WindowMessageTest, TimersOfADestroyedWindowStop) {
     Register();
     HWND window = Create();
