@@ -231,7 +231,9 @@ BOOL WINAPI SetPixelV(HDC dc, int x, int y, COLORREF colour) {
     Session& session = Current();
     if (session.setPixelCost) ChargeTime(session.setPixelCost);
     const Surface* surface = session.SurfaceOf(dc);
-    if (!surface || !surface->Contains(x, y)) return FALSE;
+    if (!surface) return FALSE;
+    // A position outside the surface is clipped away, and the call still succeeds.
+    if (!surface->Contains(x, y)) return TRUE;
     // A palette-relative colour (0x02 in the top byte) shows as its own RGB value.
     *surface->At(x, y) = colour & 0x00FFFFFF;
     return TRUE;

@@ -100,8 +100,9 @@ TEST_P(SetPixelEdgeTest, OutsideTheSurfaceChangesNothing) {
     std::vector<COLORREF> before;
     for (int y = 0; y < kScreenHeight; ++y)
         for (int x = 0; x < kScreenWidth; ++x) before.push_back(win32test::ScreenPixel(x, y));
-    EXPECT_EQ(SetPixelV(windowDc, c.x, c.y, RGB(255, 0, 0)) != 0, c.inside);
-    EXPECT_EQ(SetPixelV(memoryDc, c.x, c.y, RGB(255, 0, 0)) != 0, c.inside);
+    // A clipped dot is no failure.
+    EXPECT_TRUE(SetPixelV(windowDc, c.x, c.y, RGB(255, 0, 0)));
+    EXPECT_TRUE(SetPixelV(memoryDc, c.x, c.y, RGB(255, 0, 0)));
     int changed = 0;
     for (int y = 0; y < kScreenHeight; ++y)
         for (int x = 0; x < kScreenWidth; ++x)
@@ -170,7 +171,8 @@ TEST_F(GdiTest, AWindowAtTheScreenEdgeIsClippedToTheScreen) {
     HDC dc = GetDC(edge);
     EXPECT_TRUE(SetPixelV(dc, 7, 7, RGB(5, 5, 5)));
     EXPECT_EQ(win32test::ScreenPixel(63, 47), RGB(5, 5, 5));
-    EXPECT_FALSE(SetPixelV(dc, 8, 0, RGB(5, 5, 5))) << "off the screen";
+    EXPECT_TRUE(SetPixelV(dc, 8, 0, RGB(5, 5, 5))) << "off the screen: clipped, no failure";
+    EXPECT_EQ(GetPixel(dc, 8, 0), CLR_INVALID) << "and nothing there to read";
     EXPECT_TRUE(BitBlt(dc, 0, 0, 32, 24, memoryDc, 0, 0, SRCCOPY));
     EXPECT_EQ(win32test::ScreenPixel(63, 47), Pattern(7, 7));
     ReleaseDC(edge, dc);
