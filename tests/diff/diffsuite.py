@@ -105,13 +105,23 @@ def compare(native, wine):
 def main(argv):
     parser = argparse.ArgumentParser(description=__doc__.split("\n\n")[0])
     parser.add_argument("--native", required=True)
-    parser.add_argument("--windows", required=True)
+    parser.add_argument("--windows", help="the Windows build of the probe; without it, the native probe "
+                                          "only runs (as the native builds test it, under sanitizers too)")
     parser.add_argument("--files", help="folder of fixture files for the Windows directory")
     parser.add_argument("args", nargs="*")
     options = parser.parse_args(argv[1:])
-    workdir = os.path.abspath(os.environ["KESTROVA_E2E_WORKDIR"])
+    workdir = os.path.abspath(os.environ.get("KESTROVA_E2E_WORKDIR") or os.environ["KESTROVA_DIFF_WORKDIR"])
     shutil.rmtree(workdir, ignore_errors=True)
     os.makedirs(workdir)
+
+    if not options.windows:
+        native = run_native(os.path.abspath(options.native), options.args, options.files, workdir,
+                            winehost.DESKTOP_SIZE)
+        if len(native) < 2 or native[-1] != "exit code 0":
+            print("\n".join(native))
+            return 1
+        print(f"{os.path.basename(options.native)}: {len(native)} lines, {native[-1]}")
+        return 0
 
     wine, screen = run_wine(os.path.abspath(options.windows), options.args, options.files, workdir)
     native = run_native(os.path.abspath(options.native), options.args, options.files, workdir, screen)
