@@ -165,8 +165,8 @@ void RunStep(HWND dialog) {
                                  WPARAM{0x10001}}) {
                 for (int id : {3002, 3014}) {
                     SendDlgItemMessageA(dialog, id, BM_SETCHECK, value, 0);
-                    probe::Line("BM_SETCHECK(%d, 0x%lX): IsDlgButtonChecked %u, BM_GETCHECK %ld", id,
-                                static_cast<unsigned long>(value), IsDlgButtonChecked(dialog, id),
+                    probe::Line("BM_SETCHECK(%d, 0x%X): IsDlgButtonChecked %u, BM_GETCHECK %ld", id,
+                                static_cast<unsigned>(value), IsDlgButtonChecked(dialog, id),
                                 static_cast<long>(SendDlgItemMessageA(dialog, id, BM_GETCHECK, 0, 0)));
                 }
             }
