@@ -98,11 +98,21 @@ bool RetrieveMessage(MSG& message, const MessageFilter& filter, bool remove) {
         return true;
     }
     if (filter.Accepts(WM_PAINT)) {
+        // Top-level windows from the top of the screen down, each before its children.
         HWND toPaint = nullptr;
-        session.windows.ForEach([&](uintptr_t, const Window& window) {
-            if (!toPaint && window.needsPaint && window.visible && WindowAccepts(filter, window.handle))
-                toPaint = window.handle;
-        });
+        auto wantsPaint = [&](const Window& window) {
+            return window.needsPaint && window.visible && WindowAccepts(filter, window.handle);
+        };
+        for (HWND top : session.zOrder) {
+            Window* window = WindowFor(top);
+            if (window && wantsPaint(*window)) toPaint = top;
+            if (toPaint) break;
+            session.windows.ForEach([&](uintptr_t, const Window& child) {
+                if (!toPaint && child.parent && TopLevelOf(child.handle) == top && wantsPaint(child))
+                    toPaint = child.handle;
+            });
+            if (toPaint) break;
+        }
         if (toPaint) {
             message = MakeMessage(toPaint, WM_PAINT, 0, 0);
             return true;  // stays pending until the window is validated

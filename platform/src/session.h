@@ -108,6 +108,7 @@ public:
     std::vector<HWND> zOrder;  // top-level windows, topmost first
     HWND activeWindow = nullptr;
     HWND focusWindow = nullptr;
+    bool inputMethodSelected = false;  // at the thread's first activation
     ATOM nextAtom = 0xC000;
     Window* FindWindow(HWND handle) const { return windows.Find(handle); }
     // The surface of a device context; null for a handle that is none. The

@@ -47,26 +47,41 @@ bool Send(HWND handle, UINT message, WPARAM wParam = 0, LPARAM lParam = 0) {
     return WindowFor(handle) != nullptr;
 }
 
+// Moves the keyboard focus from one top-level window to another, with the
+// input context switched between them as the system does.
+void MoveFocusBetweenWindows(HWND to) {
+    Session& session = Current();
+    HWND from = session.focusWindow;
+    session.focusWindow = to;
+    if (WindowFor(from)) {
+        Send(from, WM_KILLFOCUS, reinterpret_cast<WPARAM>(to));
+        Send(from, WM_IME_SETCONTEXT, FALSE);
+    }
+    if (WindowFor(to) && Send(to, WM_IME_SETCONTEXT, TRUE, static_cast<LPARAM>(0xC000000F) /* ISC_SHOWUIALL */))
+        Send(to, WM_SETFOCUS, reinterpret_cast<WPARAM>(from));
+}
+
 // Makes a shown top-level window the active one, with the messages that the
 // system sends in that order: the old active window is told first, the
-// program only when it had no active window, then the new window takes the
-// keyboard focus.
-bool Activate(HWND handle) {
+// program only when it had no active window, the input method is chosen at
+// the thread's first activation, then the new window takes the focus.
+bool Activate(HWND handle, HWND previous) {
     Session& session = Current();
-    HWND previous = session.activeWindow;
     if (previous == handle) return true;
-    if (!Send(handle, WM_QUERYNEWPALETTE)) return false;
     if (WindowFor(previous)) {
         Send(previous, WM_NCACTIVATE, FALSE);
         Send(previous, WM_ACTIVATE, WA_INACTIVE, reinterpret_cast<LPARAM>(handle));
     }
     session.activeWindow = handle;
+    if (!Send(handle, WM_QUERYNEWPALETTE)) return false;
     if (!previous && !Send(handle, WM_ACTIVATEAPP, TRUE)) return false;
     if (!Send(handle, WM_NCACTIVATE, TRUE)) return false;
     if (!Send(handle, WM_ACTIVATE, WA_ACTIVE, reinterpret_cast<LPARAM>(previous))) return false;
-    if (!Send(handle, WM_IME_SELECT, TRUE)) return false;
-    if (!Send(handle, WM_IME_SETCONTEXT, TRUE, static_cast<LPARAM>(0xC000000F) /* ISC_SHOWUIALL */)) return false;
-    SetFocus(handle);
+    if (!session.inputMethodSelected) {
+        session.inputMethodSelected = true;
+        if (!Send(handle, WM_IME_SELECT, TRUE)) return false;
+    }
+    MoveFocusBetweenWindows(handle);
     return WindowFor(handle) != nullptr;
 }
 
@@ -92,7 +107,7 @@ bool ShowNewTopLevel(HWND handle) {
     MarkForPaint(*window);
     FillScreenRect(window->rect, RGB(0, 0, 0));
     if (!Send(handle, WM_GETICON, ICON_BIG) || !Send(handle, WM_GETICON, ICON_SMALL)) return false;
-    if (!Activate(handle)) return false;
+    if (!Activate(handle, Current().activeWindow)) return false;
     if (!Send(handle, WM_NCPAINT, 1)) return false;
     window = WindowFor(handle);
     if (window->needsErase) {
@@ -115,9 +130,9 @@ bool ShowNewTopLevel(HWND handle) {
 }
 
 // What an active top-level window goes through as it is destroyed, before
-// WM_DESTROY: it is hidden, deactivated and loses the keyboard focus. The
-// program is told that it is no longer active when no window of its own
-// takes over.
+// WM_DESTROY: it is hidden and deactivated, and the activation and the focus
+// go to its owner, or else to the topmost other shown top-level window; the
+// program is told that it is no longer active when there is none.
 void HideForDestruction(HWND handle) {
     Session& session = Current();
     Window* window = WindowFor(handle);
@@ -126,17 +141,26 @@ void HideForDestruction(HWND handle) {
     if (!Send(handle, WM_WINDOWPOSCHANGING, 0, reinterpret_cast<LPARAM>(&position))) return;
     if (!Send(handle, WM_WINDOWPOSCHANGED, 0, reinterpret_cast<LPARAM>(&position))) return;
     window = WindowFor(handle);
+    window->visible = false;
     if (session.activeWindow != handle) return;
-    HWND next = window->owner && WindowFor(window->owner) ? window->owner : nullptr;
+    HWND next = WindowFor(window->owner) ? window->owner : nullptr;
+    for (auto it = session.zOrder.begin(); !next && it != session.zOrder.end(); ++it) {
+        Window* other = WindowFor(*it);
+        if (other && other->handle != handle && other->visible) next = other->handle;
+    }
     if (!Send(handle, WM_NCACTIVATE, FALSE)) return;
     if (!Send(handle, WM_ACTIVATE, WA_INACTIVE, reinterpret_cast<LPARAM>(next))) return;
-    if (!next && !Send(handle, WM_ACTIVATEAPP, FALSE)) return;
-    if (session.focusWindow && IsDescendant(session.focusWindow, handle)) {
-        HWND focus = session.focusWindow;
-        session.focusWindow = nullptr;
-        if (!Send(focus, WM_KILLFOCUS)) return;
+    if (!next) {
+        session.activeWindow = nullptr;
+        if (!Send(handle, WM_ACTIVATEAPP, FALSE)) return;
+        if (session.focusWindow && IsDescendant(session.focusWindow, handle)) MoveFocusBetweenWindows(nullptr);
+        return;
     }
-    Send(handle, WM_IME_SETCONTEXT, FALSE);
+    session.activeWindow = next;
+    if (!Send(next, WM_QUERYNEWPALETTE) || !Send(next, WM_NCACTIVATE, TRUE) ||
+        !Send(next, WM_ACTIVATE, WA_ACTIVE, reinterpret_cast<LPARAM>(handle)))
+        return;
+    MoveFocusBetweenWindows(next);
 }
 
 // Puts a top-level window at the top of its band: topmost windows above all others.

@@ -102,6 +102,44 @@ void ProbeCloseCommands(HINSTANCE instance) {
     }
 }
 
+// A second window shown while another is active: what each of the two is sent.
+HWND first = nullptr;
+LRESULT CALLBACK PairProbeProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
+    if (!MouseMoveTraffic(message, lParam)) {
+        std::string label = std::string(phase) + (window == first ? ", to the first" : ", to the other");
+        const char* saved = phase;
+        phase = label.c_str();
+        Log(message, wParam, lParam);
+        phase = saved;
+    }
+    return DefWindowProcA(window, message, wParam, lParam);
+}
+
+void ProbeSecondWindow(HINSTANCE instance, int width, int height) {
+    WNDCLASSA windowClass{};
+    windowClass.lpfnWndProc = PairProbeProc;
+    windowClass.hInstance = instance;
+    windowClass.hbrBackground = static_cast<HBRUSH>(GetStockObject(BLACK_BRUSH));
+    windowClass.lpszClassName = "ProbePairClass";
+    RegisterClassA(&windowClass);
+    phase = "first window";
+    first = CreateWindowExA(0, "ProbePairClass", "", WS_POPUP | WS_VISIBLE, 0, 0, width / 2, height / 2, nullptr,
+                            nullptr, instance, nullptr);
+    phase = "second window";
+    HWND second = CreateWindowExA(0, "ProbePairClass", "", WS_POPUP | WS_VISIBLE, width / 2, 0, width / 2,
+                                  height / 2, nullptr, nullptr, instance, nullptr);
+    probe::Line("after the second window: it is active %d, has the focus %d", GetActiveWindow() == second,
+                GetFocus() == second);
+    MSG message;
+    phase = "loop";
+    while (PeekMessageA(&message, nullptr, 0, 0, PM_REMOVE)) DispatchMessageA(&message);
+    phase = "destroying the second";
+    DestroyWindow(second);
+    probe::Line("after destroying the second window: the first is active %d", GetActiveWindow() == first);
+    phase = "destroying the first";
+    DestroyWindow(first);
+}
+
 const char* Shows(COLORREF pixel, COLORREF desktop) {
     if (pixel == desktop) return "the desktop";
     if (pixel == RGB(0, 0, 0)) return "black";
@@ -154,6 +192,7 @@ int WINAPI WinMain(HINSTANCE instance, HINSTANCE, LPSTR, int) {
     phase = "after the loop";
     probe::Line("%s: quit code %d, window gone %d", phase, static_cast<int>(message.wParam), !IsWindow(saver));
     probe::Line("mouse moves while the window was there: %d, after WM_SETCURSOR hit %d", mouseMoves, mouseMoveHit);
+    ProbeSecondWindow(instance, width, height);
     ReleaseDC(nullptr, screen);
     return 0;
 }
