@@ -4,6 +4,7 @@
 #include <win32_test.h>
 
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace {
@@ -119,6 +120,43 @@ TEST_F(WindowMessageTest, MessagesPostedDuringAMessageComeAfterIt) {
     EXPECT_TRUE(received.empty()) << "posting does not deliver";
     win32test::RunUntilIdle();
     EXPECT_EQ(received, (std::vector<UINT>{WM_USER, WM_USER + 100, WM_USER + 1}));
+}
+
+// Which window got which message: 1 for the first window, 2 for the second.
+using Traffic = std::vector<std::pair<int, UINT>>;
+
+TEST_F(WindowMessageTest, ASecondWindowTakesTheActivationAndTheFirstGetsItBack) {
+    Register();
+    HWND first = Create(WS_POPUP | WS_VISIBLE, 100, 100);
+    HWND second = nullptr;
+    Traffic traffic;
+    reaction = [&](HWND window, UINT message, WPARAM, LPARAM) -> LRESULT {
+        traffic.emplace_back(window == first ? 1 : 2, message);
+        return -2;
+    };
+    second = CreateWindowExA(0, "Recording", "", WS_POPUP | WS_VISIBLE, 150, 0, 100, 100, nullptr, nullptr, nullptr,
+                             nullptr);
+    // No WM_ACTIVATEAPP (the program stays active) and no second WM_IME_SELECT.
+    const Traffic shown{{2, WM_NCCREATE},      {2, WM_NCCALCSIZE},     {2, WM_CREATE},     {2, WM_SIZE},
+                        {2, WM_MOVE},          {2, WM_SHOWWINDOW},     {2, WM_WINDOWPOSCHANGING},
+                        {2, WM_GETICON},       {2, WM_GETICON},        {1, WM_NCACTIVATE}, {1, WM_ACTIVATE},
+                        {2, WM_QUERYNEWPALETTE}, {2, WM_NCACTIVATE},   {2, WM_ACTIVATE},   {1, WM_KILLFOCUS},
+                        {1, WM_IME_SETCONTEXT}, {2, WM_IME_SETCONTEXT}, {2, WM_SETFOCUS},  {2, WM_NCPAINT},
+                        {2, WM_ERASEBKGND},    {2, WM_WINDOWPOSCHANGED}};
+    EXPECT_EQ(traffic, shown);
+    EXPECT_EQ(GetActiveWindow(), second);
+    EXPECT_EQ(GetFocus(), second);
+
+    traffic.clear();
+    DestroyWindow(second);
+    const Traffic destroyed{{2, WM_WINDOWPOSCHANGING}, {2, WM_WINDOWPOSCHANGED}, {2, WM_NCACTIVATE},
+                            {2, WM_ACTIVATE},          {1, WM_QUERYNEWPALETTE},  {1, WM_NCACTIVATE},
+                            {1, WM_ACTIVATE},          {2, WM_KILLFOCUS},        {2, WM_IME_SETCONTEXT},
+                            {1, WM_IME_SETCONTEXT},    {1, WM_SETFOCUS},         {2, WM_DESTROY},
+                            {2, WM_NCDESTROY}};
+    EXPECT_EQ(traffic, destroyed);
+    EXPECT_EQ(GetActiveWindow(), first);
+    EXPECT_EQ(GetFocus(), first);
 }
 
 // The new window lies under the cursor (in the middle of the screen), so a
