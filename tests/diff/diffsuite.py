@@ -67,6 +67,10 @@ def run_native(exe, args, files, workdir, screen):
     copy_files(files, windows_dir)
     env = dict(os.environ, KESTROVA_WINDIR=windows_dir, KESTROVA_SCREEN=f"{screen[0]}x{screen[1]}",
                KESTROVA_DESKTOP=" ".join(map(str, winehost.DESKTOP_BACKGROUND)))
+    # The headless display, never a real one that the environment names.
+    env["KESTROVA_DISPLAY"] = "headless"
+    for name in ("DISPLAY", "XSCREENSAVER_WINDOW"):
+        env.pop(name, None)
     result = subprocess.run([exe, *args], env=env, cwd=workdir, stdin=subprocess.DEVNULL,
                             capture_output=True, timeout=RUN_TIMEOUT)
     if result.stderr:
