@@ -37,6 +37,14 @@ std::size_t FindLastSectionClose(std::string_view line, bool utf8) {
     return found;
 }
 
+// A name cut at a NUL may end in the first byte of a double-byte character,
+// which written back as "[name]" would take the ']' as its second byte.
+std::string_view WithoutTrailingLeadByte(std::string_view name) {
+    for (std::size_t i = 0; i < name.size(); ++i)
+        if (IsCp932LeadByte(static_cast<unsigned char>(name[i])) && ++i == name.size()) return name.substr(0, i - 1);
+    return name;
+}
+
 bool HasLineBreak(std::string_view text) { return text.find_first_of(newLine) != std::string_view::npos; }
 
 
@@ -89,7 +97,9 @@ ProfileDocument ParseProfile(std::string_view text) {
         if (line.front() == '[') {
             const std::size_t close = FindLastSectionClose(line, document.utf8);
             if (close != std::string_view::npos) {
-                document.sections.push_back(ProfileSection{std::string(UpToNul(line.substr(1, close - 1))), {}});
+                std::string_view name = UpToNul(line.substr(1, close - 1));
+                if (!document.utf8) name = WithoutTrailingLeadByte(name);
+                document.sections.push_back(ProfileSection{std::string(name), {}});
                 continue;
             }
         }
