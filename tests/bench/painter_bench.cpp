@@ -41,7 +41,12 @@ struct SaverRun {
         const auto directory = std::filesystem::temp_directory_path() / "kestrova-bench-windir";
         std::filesystem::remove_all(directory);
         setenv("KESTROVA_WINDIR", directory.c_str(), 1);
+        // The program's state as at load: a run before this one left its
+        // cursor origin, which the new window's first mouse move would
+        // measure from and close on.
         SaverSettings = SaverSettingsRecord{};
+        cursorRecorded = 0;
+        cursorOrigin = POINT{0, 0};
         CreateSaverWindow(win32test::ProgramInstance());
         window = win32test::WindowAt(0, 0);
         win32test::RunUntilIdle();
