@@ -144,7 +144,12 @@ std::vector<RecordedFrame> RecordSaver(const RecordingOptions& options, const st
             frames.push_back(RecordedFrame{win32test::Now(), Screen(options.width, options.height)});
         });
 
+    // The program's state as at load: an earlier run in this process left
+    // its cursor origin, which this window's first mouse move would measure
+    // from, and might close on.
     randomSource = NextRandom;
+    cursorRecorded = 0;
+    cursorOrigin = POINT{0, 0};
     CreateSaverWindow(win32test::ProgramInstance());
     SeedRandom(options.seed);  // after the window's creation, which seeds with the calendar time
     win32test::RunFor(options.milliseconds);
