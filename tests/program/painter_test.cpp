@@ -39,7 +39,6 @@ class PainterTest : public ProgramTest {
 protected:
     void SetUp() override {
         ProgramTest::SetUp();
-        win32test::RecordCalls(false);
         randomSource = ScriptedDraw;
         script.clear();
         drawsTaken = 0;
@@ -52,7 +51,6 @@ protected:
     // A fresh screen and the settings file holding the given keys.
     void Prepare(int width, int height, const std::vector<std::pair<const char*, UINT>>& settings) {
         StartAfresh(width, height);
-        win32test::RecordCalls(false);
         std::string section = "[ScreenSaver.Kestrova]\r\n";
         for (const auto& [key, value] : settings) section += std::string(key) + "=" + std::to_string(value) + "\r\n";
         WriteSettingsFile(section);

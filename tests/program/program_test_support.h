@@ -21,6 +21,10 @@
 
 class ProgramTest : public ::testing::Test {
 protected:
+    // The platform records its calls only for fixtures that read the record:
+    // a painter test's millions of dots need not be kept.
+    explicit ProgramTest(bool recordCalls = false) : recordCalls_(recordCalls) {}
+
     void SetUp() override { StartAfresh(640, 480); }
 
     void TearDown() override { RemoveWindowsDirectory(); }
@@ -28,7 +32,7 @@ protected:
     // Callable again inside a test that walks through several cases.
     void StartAfresh(int screenWidth, int screenHeight) {
         win32test::Reset(screenWidth, screenHeight);
-        win32test::RecordCalls(true);
+        win32test::RecordCalls(recordCalls_);
 
         RemoveWindowsDirectory();
         std::string pattern = (std::filesystem::temp_directory_path() / "kestrova-windir-XXXXXX").string();
@@ -73,7 +77,13 @@ private:
         windowsDirectory.clear();
     }
 
+    bool recordCalls_;
     std::string windowsDirectory;
+};
+
+class RecordingProgramTest : public ProgramTest {
+protected:
+    RecordingProgramTest() : ProgramTest(true) {}
 };
 
 #endif

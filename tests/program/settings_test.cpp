@@ -60,7 +60,7 @@ void FillWith(SaverSettingsRecord& record, INT value) {
     for (const StoredSetting& setting : fileOrder) record.*setting.field = value;
 }
 
-class SettingsTest : public ProgramTest {
+class SettingsTest : public RecordingProgramTest {
 protected:
     void SetUp() override {
         ProgramTest::SetUp();

@@ -77,7 +77,7 @@ const TailCase tailCases[] = {
     {"\t/s", Run::UnownedDialog},
 };
 
-class CommandLineTest : public ProgramTest, public ::testing::WithParamInterface<TailCase> {};
+class CommandLineTest : public RecordingProgramTest, public ::testing::WithParamInterface<TailCase> {};
 
 TEST_P(CommandLineTest, StartOfTheTailChoosesTheRun) {
     const TailCase& c = GetParam();
@@ -100,7 +100,7 @@ TEST_P(CommandLineTest, StartOfTheTailChoosesTheRun) {
 
 INSTANTIATE_TEST_SUITE_P(Tails, CommandLineTest, ::testing::ValuesIn(tailCases));
 
-using SaverRunTest = ProgramTest;
+using SaverRunTest = RecordingProgramTest;
 
 TEST_F(SaverRunTest, ReturnsTheCodeOfTheQuitMessage) {
     win32test::WhenIdle([] { PostQuitMessage(7); });
@@ -126,7 +126,7 @@ TEST_F(SaverRunTest, WindowThatCannotBeMadeEndsTheRunAtOnce) {
 
 // ---- Saver window -------------------------------------------------------------
 
-class SaverWindowTest : public ProgramTest {
+class SaverWindowTest : public RecordingProgramTest {
 protected:
     HWND OpenSaver() {
         EXPECT_TRUE(CreateSaverWindow(win32test::ProgramInstance()));
