@@ -193,6 +193,9 @@ public:
 
     void Present() override {
         bool wanted = host_ || ScreenCovered();
+        // Our own window appears with the covering window's first paint, not
+        // with the black that a new window holds until it is painted.
+        if (wanted && !shown_ && !host_ && CoverAwaitsPaint()) return;
         if (wanted && !shown_) Show();
         if (!wanted && shown_) Hide();
         if (!shown_) return;
@@ -321,6 +324,15 @@ private:
             if (window && window->visible && window->rect.left <= 0 && window->rect.top <= 0 &&
                 window->rect.right >= Width() && window->rect.bottom >= Height())
                 return true;
+        }
+        return false;
+    }
+
+    bool CoverAwaitsPaint() const {
+        Session& session = Current();
+        for (HWND handle : session.zOrder) {
+            const Window* window = session.FindWindow(handle);
+            if (window && window->visible && window->needsPaint) return true;
         }
         return false;
     }
