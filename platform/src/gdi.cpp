@@ -105,8 +105,8 @@ bool ClipCopy(const Surface& destination, const Surface& source, int& x, int& y,
     Session& session = Current();
     if (session.bitBltCost) ChargeTime(session.bitBltCost);
     if (rasterOperation != SRCCOPY) return FALSE;
-    const Surface* destination = session.SurfaceOf(destinationDc);
-    const Surface* source = session.SurfaceOf(sourceDc);
+    const Surface* destination = session.DestinationSurfaceOf(destinationDc);
+    const Surface* source = session.SourceSurfaceOf(sourceDc);
     if (!destination || !source) return FALSE;
     CopyRectangle(*destination, *source, x, y, width, height, sourceX, sourceY);
     return TRUE;
@@ -212,16 +212,19 @@ BOOL WINAPI DeleteDC(HDC dc) {
 BOOL WINAPI BitBlt(HDC destinationDc, int x, int y, int width, int height, HDC sourceDc, int sourceX, int sourceY,
                    DWORD rasterOperation) {
     // One pixel, as the saver's transparent dots and wash strips copy, with
-    // no record and no cost to keep: a leaf with two lookups and one copy.
-    if (width == 1 && height == 1 && rasterOperation == SRCCOPY && !CallRecordingOn() && currentSession &&
-        !currentSession->bitBltCost) {
-        const Surface* destination = currentSession->SurfaceOf(destinationDc);
-        const Surface* source = currentSession->SurfaceOf(sourceDc);
-        if (destination && source) {
-            if (destination->Contains(x, y) && source->Contains(sourceX, sourceY))
-                *destination->At(x, y) = *source->At(sourceX, sourceY);
-            return TRUE;
-        }
+    // no record and no cost to keep, between the two contexts used last: a
+    // leaf with two compares and one copy that needs no register saved.
+    // Everything else, a first use of a context included, takes the general
+    // path, which also remembers the contexts for the next call.
+    Session* session = currentSession;
+    if (width == 1 && height == 1 && rasterOperation == SRCCOPY && session && !CallRecordingOn() &&
+        !session->bitBltCost && session->lastDestination.dc == destinationDc && session->lastSource.dc == sourceDc) {
+        const Surface* destination = session->lastDestination.surface;
+        const Surface* source = session->lastSource.surface;
+        if (!destination || !source) return FALSE;  // an empty entry met by a null handle
+        if (destination->Contains(x, y) && source->Contains(sourceX, sourceY))
+            *destination->At(x, y) = *source->At(sourceX, sourceY);
+        return TRUE;
     }
     return CopyBits(destinationDc, x, y, width, height, sourceDc, sourceX, sourceY, rasterOperation);
 }
@@ -230,7 +233,7 @@ BOOL WINAPI SetPixelV(HDC dc, int x, int y, COLORREF colour) {
     RecordCall("SetPixelV");
     Session& session = Current();
     if (session.setPixelCost) ChargeTime(session.setPixelCost);
-    const Surface* surface = session.SurfaceOf(dc);
+    const Surface* surface = session.DestinationSurfaceOf(dc);
     if (!surface) return FALSE;
     // A position outside the surface is clipped away, and the call still succeeds.
     if (!surface->Contains(x, y)) return TRUE;

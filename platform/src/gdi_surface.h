@@ -12,15 +12,16 @@ namespace platform {
 // Pixels addressed in a device context's own coordinates: (0, 0) is the
 // pixel at (originX, originY) of the memory, and only the clip rectangle
 // (in device-context coordinates) may be drawn or read. Made by Make, which
-// also works out what a dot needs: one unsigned compare per axis and one
-// multiply-add.
+// also works out what a dot needs: one subtraction and one unsigned compare
+// per axis, whose differences then address the pixel from the clip
+// rectangle's top-left corner.
 struct Surface {
     uint32_t* pixels = nullptr;
-    int stride = 0;
+    ptrdiff_t stride = 0;
     int originX = 0;
     int originY = 0;
     RECT clip{};
-    ptrdiff_t originOffset = 0;
+    uint32_t* clipCorner = nullptr;  // the pixel at (clip.left, clip.top); pixels for an empty clip
     uint32_t clipWidth = 0;
     uint32_t clipHeight = 0;
 
@@ -31,17 +32,22 @@ struct Surface {
         surface.originX = originX;
         surface.originY = originY;
         surface.clip = clip;
-        surface.originOffset = static_cast<ptrdiff_t>(originY) * stride + originX;
         surface.clipWidth = clip.right > clip.left ? static_cast<uint32_t>(clip.right - clip.left) : 0;
         surface.clipHeight = clip.bottom > clip.top ? static_cast<uint32_t>(clip.bottom - clip.top) : 0;
+        const bool empty = surface.clipWidth == 0 || surface.clipHeight == 0;
+        surface.clipCorner =
+            empty ? pixels : pixels + ((static_cast<ptrdiff_t>(originY) + clip.top) * stride + originX + clip.left);
         return surface;
     }
 
-    bool Contains(int x, int y) const {
-        return static_cast<uint32_t>(x) - static_cast<uint32_t>(clip.left) < clipWidth &&
-               static_cast<uint32_t>(y) - static_cast<uint32_t>(clip.top) < clipHeight;
-    }
-    uint32_t* At(int x, int y) const { return pixels + (originOffset + static_cast<ptrdiff_t>(y) * stride + x); }
+    bool Contains(int x, int y) const { return Column(x) < clipWidth && Row(y) < clipHeight; }
+    // A point inside the clip rectangle; the offsets from its corner are the
+    // differences that Contains compares, so a check and a copy share them.
+    uint32_t* At(int x, int y) const { return clipCorner + (static_cast<ptrdiff_t>(Row(y)) * stride + Column(x)); }
+
+private:
+    uint32_t Column(int x) const { return static_cast<uint32_t>(x) - static_cast<uint32_t>(clip.left); }
+    uint32_t Row(int y) const { return static_cast<uint32_t>(y) - static_cast<uint32_t>(clip.top); }
 };
 
 }  // namespace platform

@@ -111,22 +111,27 @@ public:
     bool inputMethodSelected = false;  // at the thread's first activation
     ATOM nextAtom = 0xC000;
     Window* FindWindow(HWND handle) const { return windows.Find(handle); }
-    // The surface of a device context; null for a handle that is none. The
-    // contexts drawn on last are remembered by handle, so that a dot's
-    // lookup is one compare; a handle is never reused, so only a context's
-    // removal (ForgetSurface) makes an entry stale.
-    const Surface* SurfaceOf(HDC dc) {
-        CachedSurface& cached = surfaceCache[(reinterpret_cast<uintptr_t>(dc) >> 2) % surfaceCache.size()];
-        if (cached.dc == dc) return cached.surface;  // a null handle meets an empty entry: null
+    // The surface of a device context; null for a handle that is none.
+    const Surface* SurfaceOf(HDC dc) const {
         DeviceContext* context = deviceContexts.Find(dc);
-        if (!context) return nullptr;
-        cached = CachedSurface{dc, &context->surface};
-        return cached.surface;
+        return context ? &context->surface : nullptr;
     }
+    // The same, remembered for the context drawn on last and the context
+    // copied from last, so that a dot's lookup is one compare. A handle is
+    // never reused, so only a context's removal (ForgetSurface) makes an
+    // entry stale; the two entries never displace each other.
+    struct CachedSurface {
+        HDC dc = nullptr;
+        const Surface* surface = nullptr;
+    };
+    const Surface* DestinationSurfaceOf(HDC dc) { return CachedSurfaceOf(lastDestination, dc); }
+    const Surface* SourceSurfaceOf(HDC dc) { return CachedSurfaceOf(lastSource, dc); }
     void ForgetSurface(HDC dc) {
-        CachedSurface& cached = surfaceCache[(reinterpret_cast<uintptr_t>(dc) >> 2) % surfaceCache.size()];
-        if (cached.dc == dc) cached = CachedSurface{};
+        if (lastDestination.dc == dc) lastDestination = CachedSurface{};
+        if (lastSource.dc == dc) lastSource = CachedSurface{};
     }
+    CachedSurface lastDestination;
+    CachedSurface lastSource;
 
     // ---- Messages and timers
     std::deque<MSG> posted;
@@ -143,11 +148,6 @@ public:
     // ---- GDI
     HandleTable<GdiObject> gdiObjects{0x400000};
     HandleTable<DeviceContext> deviceContexts{0x800000};
-    struct CachedSurface {
-        HDC dc = nullptr;
-        const Surface* surface = nullptr;
-    };
-    std::array<CachedSurface, 8> surfaceCache{};
     std::array<HGDIOBJ, 6> stockBrushes{};
     HGDIOBJ defaultBitmap = nullptr;
 
@@ -167,6 +167,13 @@ public:
     uint32_t elapsedNanoseconds = 0;  // below one millisecond, not yet on the clock
 
 private:
+    const Surface* CachedSurfaceOf(CachedSurface& cached, HDC dc) {
+        if (cached.dc == dc) return cached.surface;  // a null handle meets an empty entry: null
+        const Surface* surface = SurfaceOf(dc);
+        if (surface) cached = CachedSurface{dc, surface};
+        return surface;
+    }
+
     std::unique_ptr<Display> display_;
 };
 
