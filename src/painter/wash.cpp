@@ -15,6 +15,30 @@ const double humpAngleFactor = 3.14;
 const INT baseSpeed = 64;
 const INT rowUnit = 256;
 
+// The pour goes through the columns in blocks of this many, one bit of a
+// mask for each.
+const int blockColumns = 32;
+struct LaneBits {
+    unsigned int bit[blockColumns];
+    constexpr LaneBits() : bit() {
+        for (int i = 0; i < blockColumns; ++i) bit[i] = 1u << i;
+    }
+};
+constexpr LaneBits laneBits;
+
+// Grows the fractions of a block's columns by their speeds; the mask has a
+// bit for each column that reached a row. The loop has no branch and works
+// on distinct tables, so for a whole block the compiler makes it vector
+// instructions, several columns at a time.
+unsigned int GrowFractions(INT* __restrict fraction, const INT* __restrict speed, int columns) {
+    unsigned int gained = 0;
+    for (int i = 0; i < columns; ++i) {
+        fraction[i] += speed[i];
+        gained |= laneBits.bit[i] & -static_cast<unsigned int>(fraction[i] >= rowUnit);
+    }
+    return gained;
+}
+
 // Lays one half-sine hump over the speeds; FALSE when input waits.
 BOOL LayHump(INT width) {
     if (InputPending()) return FALSE;
@@ -62,26 +86,29 @@ BOOL RunWash() {
         columnFraction[x] = 0;
         columnFilled[x] = 0;
     }
+    // Kept at hand for the loop: the calls it makes change neither.
+    const HDC windowDC = SaverCanvas.windowDC, snapshotDC = SaverCanvas.snapshotDC;
+    INT* const filled = columnFilled.data();
     const long long steps = 4LL * height;
     for (long long step = 0; step < steps; ++step) {
         if (InputPending()) return FALSE;
-        // Columns go in blocks of 32: first every fraction grows, with no
-        // branch to mispredict, then the columns that gained a row are
-        // restored, left to right as before.
-        for (INT block = 0; block < width; block += 32) {
-            const INT columns = width - block < 32 ? width - block : 32;
-            unsigned int gained = 0;
-            for (INT i = 0; i < columns; ++i) {
-                columnFraction[block + i] += columnSpeed[block + i];
-                gained |= static_cast<unsigned int>(columnFraction[block + i] >= rowUnit) << i;
-            }
+        // Columns go in blocks: first every fraction grows, then the columns
+        // that gained a row are restored, left to right as before.
+        for (INT block = 0; block < width; block += blockColumns) {
+            INT* fraction = columnFraction.data() + block;
+            const INT* speed = columnSpeed.data() + block;
+            unsigned int gained = width - block >= blockColumns ? GrowFractions(fraction, speed, blockColumns)
+                                                                : GrowFractions(fraction, speed, width - block);
             for (; gained != 0; gained &= gained - 1) {
-                const INT x = block + __builtin_ctz(gained);
-                const INT firstRow = columnFilled[x];
-                columnFilled[x] += columnFraction[x] / rowUnit;
-                columnFraction[x] %= rowUnit;
-                BitBlt(SaverCanvas.windowDC, x, firstRow, 1, columnFilled[x] - firstRow, SaverCanvas.snapshotDC, x,
-                       firstRow, SRCCOPY);
+                const int i = __builtin_ctz(gained);
+                // At least a row's worth: the quotient and remainder are those of a positive number.
+                const unsigned int grown = static_cast<unsigned int>(fraction[i]);
+                fraction[i] = static_cast<INT>(grown % rowUnit);
+                const INT x = block + i;
+                const INT firstRow = filled[x];
+                const INT rows = static_cast<INT>(grown / rowUnit);
+                filled[x] = firstRow + rows;
+                BitBlt(windowDC, x, firstRow, 1, rows, snapshotDC, x, firstRow, SRCCOPY);
             }
         }
     }
