@@ -26,15 +26,23 @@ struct LaneBits {
 };
 constexpr LaneBits laneBits;
 
-// Grows the fractions of a block's columns by their speeds; the mask has a
-// bit for each column that reached a row. The loop has no branch and works
-// on distinct tables, so for a whole block the compiler makes it vector
-// instructions, several columns at a time.
+// A hump is shorter than the width, so it raises a column at most once, by
+// at most the amplitude: no column is as fast as a row a step, and a column
+// gains at most one row in a step.
+static_assert(baseSpeed + humpsPerWash * humpAmplitude < rowUnit, "a column gains at most one row a step");
+
+// Grows the fractions of a block's columns by their speeds, and takes a row
+// off each fraction that reached one; the mask has a bit for each of those
+// columns. The loop has no branch and works on distinct tables, so for a
+// whole block the compiler makes it vector instructions, several columns at
+// a time.
 unsigned int GrowFractions(INT* __restrict fraction, const INT* __restrict speed, int columns) {
     unsigned int gained = 0;
     for (int i = 0; i < columns; ++i) {
-        fraction[i] += speed[i];
-        gained |= laneBits.bit[i] & -static_cast<unsigned int>(fraction[i] >= rowUnit);
+        const INT grown = fraction[i] + speed[i];
+        const unsigned int reached = -static_cast<unsigned int>(grown >= rowUnit);
+        fraction[i] = grown - static_cast<INT>(reached & rowUnit);
+        gained |= laneBits.bit[i] & reached;
     }
     return gained;
 }
@@ -93,22 +101,16 @@ BOOL RunWash() {
     for (long long step = 0; step < steps; ++step) {
         if (InputPending()) return FALSE;
         // Columns go in blocks: first every fraction grows, then the columns
-        // that gained a row are restored, left to right as before.
+        // that gained a row restore it, left to right.
         for (INT block = 0; block < width; block += blockColumns) {
             INT* fraction = columnFraction.data() + block;
             const INT* speed = columnSpeed.data() + block;
             unsigned int gained = width - block >= blockColumns ? GrowFractions(fraction, speed, blockColumns)
                                                                 : GrowFractions(fraction, speed, width - block);
             for (; gained != 0; gained &= gained - 1) {
-                const int i = __builtin_ctz(gained);
-                // At least a row's worth: the quotient and remainder are those of a positive number.
-                const unsigned int grown = static_cast<unsigned int>(fraction[i]);
-                fraction[i] = static_cast<INT>(grown % rowUnit);
-                const INT x = block + i;
-                const INT firstRow = filled[x];
-                const INT rows = static_cast<INT>(grown / rowUnit);
-                filled[x] = firstRow + rows;
-                BitBlt(windowDC, x, firstRow, 1, rows, snapshotDC, x, firstRow, SRCCOPY);
+                const INT x = block + __builtin_ctz(gained);
+                const INT firstRow = filled[x]++;
+                BitBlt(windowDC, x, firstRow, 1, 1, snapshotDC, x, firstRow, SRCCOPY);
             }
         }
     }
