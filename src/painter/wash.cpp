@@ -38,6 +38,7 @@ static_assert(baseSpeed + humpsPerWash * humpAmplitude < rowUnit, "a column gain
 // a time.
 unsigned int GrowFractions(INT* __restrict fraction, const INT* __restrict speed, int columns) {
     unsigned int gained = 0;
+#pragma GCC unroll 8
     for (int i = 0; i < columns; ++i) {
         const INT grown = fraction[i] + speed[i];
         const unsigned int reached = -static_cast<unsigned int>(grown >= rowUnit);
