@@ -26,16 +26,7 @@ void SaveSettings(HWND dialog) {
     s.denseCentre = CheckOf(dialog, IDC_DENSE_CENTRE);
     s.uniformSpread = CheckOf(dialog, IDC_UNIFORM_SPREAD);
 
-    WriteSettingValue(appName, averageRadiusKey, s.averageRadius);
-    WriteSettingValue(appName, washIntervalKey, s.washInterval);
-    WriteSettingValue(appName, startOnDesktopKey, s.startOnDesktop);
-    WriteSettingValue(appName, startOnBlackKey, s.startOnBlack);
-    WriteSettingValue(appName, densityThickKey, s.densityThick);
-    WriteSettingValue(appName, densityNormalKey, s.densityNormal);
-    WriteSettingValue(appName, densityThinKey, s.densityThin);
-    WriteSettingValue(appName, denseCentreKey, s.denseCentre);
-    WriteSettingValue(appName, uniformSpreadKey, s.uniformSpread);
-    WriteSettingValue(appName, transparentBurstsKey, s.transparentBursts);
+    for (const StoredSetting& setting : storedSettings) WriteSettingValue(appName, setting.key, s.*setting.field);
 
     EndDialog(dialog, 1);
 }

@@ -84,8 +84,10 @@ void PaintBurst() {
             if (dot != 0 && dot % dotsBetweenInputChecks == 0 && InputPending()) return;
             const INT angle = DrawRandom() % angleSteps;
             const double distance = radius * spreadFactor[DrawRandom() % spreadSteps];
-            const INT x = Wrap(WrappingAdd(WrappingAdd(TruncateToInt(angleCosine[angle] * distance), centreX), width), width);
-            const INT y = Wrap(WrappingAdd(WrappingAdd(TruncateToInt(angleSine[angle] * distance), centreY), height), height);
+            const INT offsetX = TruncateToInt(angleCosine[angle] * distance);
+            const INT offsetY = TruncateToInt(angleSine[angle] * distance);
+            const INT x = Wrap(WrappingAdd(WrappingAdd(offsetX, centreX), width), width);
+            const INT y = Wrap(WrappingAdd(WrappingAdd(offsetY, centreY), height), height);
             if (transparent) {
                 BitBlt(SaverCanvas.windowDC, x, y, 1, 1, SaverCanvas.snapshotDC, x, y, SRCCOPY);
             } else {

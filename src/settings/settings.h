@@ -37,6 +37,14 @@ extern const char denseCentreKey[];
 extern const char uniformSpreadKey[];
 extern const char transparentBurstsKey[];
 
+// Each key with the field it stores, in the order of the file, which puts
+// transparentBursts last: the order of reading and of writing.
+struct StoredSetting {
+    const char* key;
+    INT SaverSettingsRecord::*field;
+};
+extern const StoredSetting storedSettings[10];
+
 void LoadSaverStrings();
 void ReadSettings();
 BOOL WriteSettingValue(LPCSTR section, LPCSTR key, INT value);

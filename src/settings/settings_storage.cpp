@@ -2,15 +2,7 @@
 #include "resources/resource.h"
 #include "settings/settings.h"
 
-namespace {
-
-struct StoredSetting {
-    const char* key;
-    INT SaverSettingsRecord::*field;
-};
-
-// In the order of the file, which puts transparentBursts last.
-const StoredSetting storedSettings[] = {
+const StoredSetting storedSettings[10] = {
     {averageRadiusKey, &SaverSettingsRecord::averageRadius},
     {washIntervalKey, &SaverSettingsRecord::washInterval},
     {startOnDesktopKey, &SaverSettingsRecord::startOnDesktop},
@@ -22,8 +14,6 @@ const StoredSetting storedSettings[] = {
     {uniformSpreadKey, &SaverSettingsRecord::uniformSpread},
     {transparentBurstsKey, &SaverSettingsRecord::transparentBursts},
 };
-
-}  // namespace
 
 // A null instance names the module that created the process: the program itself.
 void LoadSaverStrings() {
