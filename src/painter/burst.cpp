@@ -49,11 +49,13 @@ void MakeTables() {
     tablesMade = true;
 }
 
-// value % size, without a division for the values a cloud near the screen gives.
-INT Wrap(INT value, INT size) {
-    if (value >= 0 && value < size) return value;
-    if (value >= size && value - size < size) return value - size;
-    return value % size;
+// (position + size) % size, the wrap-around of a dot's position, with no
+// division for a dot on the screen or at most a screen off its left or top.
+INT Wrap(INT position, INT size) {
+    if (static_cast<UINT>(position) < static_cast<UINT>(size)) return position;
+    const INT shifted = WrappingAdd(position, size);
+    if (static_cast<UINT>(shifted) < static_cast<UINT>(size)) return shifted;
+    return size > 0 ? shifted % size : shifted;
 }
 
 }  // namespace
@@ -77,22 +79,41 @@ void PaintBurst() {
     const INT passes = WrappingMultiply(SaverCanvas.densityFactor, radius) / 4;
     if (!tablesMade) MakeTables();
     const double* spreadFactor = SaverSettings.uniformSpread ? uniformSpreadFactor : centreSpreadFactor;
+    const double scale = radius;
+    const HDC windowDC = SaverCanvas.windowDC, snapshotDC = SaverCanvas.snapshotDC;
+
+    // A stretch's draws, two a dot, angle first; each pair then becomes the
+    // dot's position, so that the loop that works out positions makes no
+    // call and the loop that draws does nothing else.
+    INT stretchDots[2 * dotsBetweenInputChecks];
 
     for (INT pass = 0; pass < passes; ++pass) {
         if (InputPending()) return;
-        for (INT dot = 0; dot < radius; ++dot) {
-            if (dot != 0 && dot % dotsBetweenInputChecks == 0 && InputPending()) return;
-            const INT angle = DrawRandom() % angleSteps;
-            const double distance = radius * spreadFactor[DrawRandom() % spreadSteps];
-            const INT offsetX = TruncateToInt(angleCosine[angle] * distance);
-            const INT offsetY = TruncateToInt(angleSine[angle] * distance);
-            const INT x = Wrap(WrappingAdd(WrappingAdd(offsetX, centreX), width), width);
-            const INT y = Wrap(WrappingAdd(WrappingAdd(offsetY, centreY), height), height);
-            if (transparent) {
-                BitBlt(SaverCanvas.windowDC, x, y, 1, 1, SaverCanvas.snapshotDC, x, y, SRCCOPY);
-            } else {
-                SetPixelV(SaverCanvas.windowDC, x, y, colour);
+        for (INT dot = 0; dot < radius;) {
+            if (dot != 0 && InputPending()) return;
+            const INT stretch = radius - dot > dotsBetweenInputChecks ? dotsBetweenInputChecks : radius - dot;
+            DrawRandoms(stretchDots, 2 * stretch);
+            for (INT i = 0; i < 2 * stretch; i += 2) {
+                // Draws are never negative, so reducing them unsigned is the
+                // same and cheaper.
+                const UINT angle = static_cast<UINT>(stretchDots[i]) % angleSteps;
+                const double distance = scale * spreadFactor[static_cast<UINT>(stretchDots[i + 1]) % spreadSteps];
+                // An offset is at most the bounded radius either way, so it is
+                // an INT as it stands.
+                const INT offsetX = static_cast<INT>(angleCosine[angle] * distance);
+                const INT offsetY = static_cast<INT>(angleSine[angle] * distance);
+                stretchDots[i] = Wrap(WrappingAdd(offsetX, centreX), width);
+                stretchDots[i + 1] = Wrap(WrappingAdd(offsetY, centreY), height);
             }
+            if (transparent) {
+                for (INT i = 0; i < 2 * stretch; i += 2) {
+                    const INT x = stretchDots[i], y = stretchDots[i + 1];
+                    BitBlt(windowDC, x, y, 1, 1, snapshotDC, x, y, SRCCOPY);
+                }
+            } else {
+                for (INT i = 0; i < 2 * stretch; i += 2) SetPixelV(windowDC, stretchDots[i], stretchDots[i + 1], colour);
+            }
+            dot += stretch;
         }
     }
 }

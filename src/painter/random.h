@@ -5,13 +5,17 @@
 
 #include <windows.h>
 
+#include <stdint.h>
+
 void SeedRandom(unsigned int seed);
-// The next value from the generator.
+// The generator's next draw.
 INT NextRandom();
 
 // Where every draw of the painter comes from: the generator, unless a test
 // has put a script of its own values here.
 extern INT (*randomSource)();
-inline INT DrawRandom() { return randomSource(); }
+inline INT DrawRandom() { return randomSource ? randomSource() : NextRandom(); }
+// The next count draws, in order, as many calls of DrawRandom would give.
+void DrawRandoms(INT* draws, INT count);
 
 #endif

@@ -24,13 +24,19 @@
 
 namespace {
 
-// Draws handed out first, then the seeded generator; every draw is kept.
+// Draws handed out first; then, while draws are kept, the seeded generator
+// behind the script, and otherwise the generator itself, as in the saver.
 std::deque<INT> script;
+bool keepDraws = false;
 std::vector<INT> drawsSeen;
 INT ScriptedDraw() {
+    if (script.empty() && !keepDraws) {
+        randomSource = nullptr;
+        return NextRandom();
+    }
     INT value = script.empty() ? NextRandom() : script.front();
     if (!script.empty()) script.pop_front();
-    drawsSeen.push_back(value);
+    if (keepDraws) drawsSeen.push_back(value);
     return value;
 }
 
@@ -50,10 +56,9 @@ struct SaverRun {
         CreateSaverWindow(win32test::ProgramInstance());
         window = win32test::WindowAt(0, 0);
         win32test::RunUntilIdle();
-        randomSource = ScriptedDraw;
     }
     ~SaverRun() {
-        randomSource = NextRandom;
+        randomSource = nullptr;
         DestroyWindow(window);
     }
     HWND window = nullptr;
@@ -66,9 +71,11 @@ void Poll() {
 }
 
 // A burst of radius R: its set-up draws are scripted, its dots seeded.
-void ScriptBurst(int radius) {
+void ScriptBurst(int radius, bool keep = false) {
     script = {SaverCanvas.width / 2, SaverCanvas.height / 2, radius - SaverSettings.averageRadius / 2, 0, 10, 20, 30};
+    keepDraws = keep;
     drawsSeen.clear();
+    randomSource = ScriptedDraw;
     SeedRandom(99);
 }
 
@@ -103,7 +110,7 @@ void BM_BurstBareCalls(benchmark::State& state) {
     SaverRun run(1920, 1080);
     const int radius = static_cast<int>(state.range(0));
     SaverCanvas.densityFactor = static_cast<INT>(state.range(1));
-    ScriptBurst(radius);
+    ScriptBurst(radius, true);
     PaintBurst();
     const std::vector<std::pair<int, int>> dots = DotsOf(radius);
     const size_t passes = static_cast<size_t>(SaverCanvas.densityFactor * radius / 4);

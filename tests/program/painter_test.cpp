@@ -44,7 +44,7 @@ protected:
         drawsTaken = 0;
     }
     void TearDown() override {
-        randomSource = NextRandom;
+        randomSource = nullptr;
         ProgramTest::TearDown();
     }
 
@@ -521,7 +521,7 @@ class HugeRadiusTest : public PainterTest, public ::testing::WithParamInterface<
 // platform calls may pass, and little virtual time, whatever the radius.
 TEST_P(HugeRadiusTest, AKeyEndsTheTickAfterABoundedNumberOfCalls) {
     Prepare(640, 480, {{averageRadiusKey, GetParam()}, {densityThickKey, 1}, {startOnDesktopKey, 0}});
-    randomSource = NextRandom;
+    randomSource = nullptr;
     Start();
     win32test::SetCallCosts(win32test::kWineCallCosts);
     win32test::RecordCalls(true);
@@ -541,7 +541,7 @@ INSTANTIATE_TEST_SUITE_P(Radii, HugeRadiusTest, ::testing::Values(2147483647u, 2
 TEST_F(PainterTest, AHugeRadiusPaintsDotsInEveryBurst) {
     Prepare(320, 240, {{averageRadiusKey, 2000000000}, {densityThickKey, 1}, {startOnDesktopKey, 0},
                        {transparentBurstsKey, 0}});
-    randomSource = NextRandom;
+    randomSource = nullptr;
     Start();
     win32test::SetCallCosts(win32test::kWineCallCosts);
     for (unsigned seed = 1; seed <= 20; ++seed) {

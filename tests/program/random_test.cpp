@@ -37,4 +37,42 @@ TEST(RandomTest, DrawsCoverAll31BitsEvenly) {
     for (int tenth : tenths) EXPECT_NEAR(tenth, count / 10, count / 100);
 }
 
+// Runs of draws, of odd and even lengths and after a single draw, give the
+// same draws in the same order as one draw at a time.
+TEST(RandomTest, RunsOfDrawsContinueTheOneAtATimeDraws) {
+    const std::vector<INT> single = Draws(1766210000u, 64);
+    SeedRandom(1766210000u);
+    std::vector<INT> runs;
+    for (INT length : {1, 2, 3, 0, 1, 5, 4, 7, 1, 1, 9, 30}) {
+        std::vector<INT> run(static_cast<size_t>(length) + 1, -7);
+        DrawRandoms(run.data(), length);
+        EXPECT_EQ(run.back(), -7) << "a run of " << length << " wrote past its end";
+        runs.insert(runs.end(), run.begin(), run.end() - 1);
+    }
+    ASSERT_EQ(runs.size(), 64u);
+    EXPECT_EQ(runs, single);
+}
+
+// A script in the source hands out the run's draws one by one, even when
+// it gives the source back to the generator partway.
+std::vector<INT> scriptedDraws;
+INT FromScript() {
+    const INT draw = scriptedDraws.back();
+    scriptedDraws.pop_back();
+    if (scriptedDraws.empty()) randomSource = nullptr;
+    return draw;
+}
+
+TEST(RandomTest, ARunTakesAScriptThenTheGenerator) {
+    SeedRandom(5u);
+    const INT afterScript[2] = {NextRandom(), NextRandom()};
+    SeedRandom(5u);
+    scriptedDraws = {30, 20, 10};
+    randomSource = FromScript;
+    INT run[5];
+    DrawRandoms(run, 5);
+    randomSource = nullptr;
+    EXPECT_EQ(std::vector<INT>(run, run + 5), (std::vector<INT>{10, 20, 30, afterScript[0], afterScript[1]}));
+}
+
 }  // namespace

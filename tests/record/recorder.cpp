@@ -147,7 +147,7 @@ std::vector<RecordedFrame> RecordSaver(const RecordingOptions& options, const st
     // The program's state as at load: an earlier run in this process left
     // its cursor origin, which this window's first mouse move would measure
     // from, and might close on.
-    randomSource = NextRandom;
+    randomSource = nullptr;
     cursorRecorded = 0;
     cursorOrigin = POINT{0, 0};
     CreateSaverWindow(win32test::ProgramInstance());
