@@ -15,8 +15,12 @@ const double humpAngleFactor = 3.14;
 const INT baseSpeed = 64;
 const INT rowUnit = 256;
 
-// The pour goes through the columns in blocks of this many, one bit of a
-// mask for each.
+// A column's fraction after s steps is s x speed mod 256, so whether it
+// gains a row in a step depends only on the step's number mod 256. Once the
+// speeds are known, the pour lays out which columns gain in each of those
+// 256 steps, as masks of 32 columns a word, and then each step goes only
+// through its gaining columns, left to right.
+const int stepCycle = rowUnit;
 const int blockColumns = 32;
 struct LaneBits {
     unsigned int bit[blockColumns];
@@ -25,6 +29,9 @@ struct LaneBits {
     }
 };
 constexpr LaneBits laneBits;
+std::vector<unsigned int> gainMasks;  // stepCycle rows of a word per block of columns
+
+size_t BlocksOf(INT width) { return (static_cast<size_t>(width) + blockColumns - 1) / blockColumns; }
 
 // A hump is shorter than the width, so it raises a column at most once, by
 // at most the amplitude: no column is as fast as a row a step, and a column
@@ -46,6 +53,29 @@ unsigned int GrowFractions(INT* __restrict fraction, const INT* __restrict speed
         gained |= laneBits.bit[i] & reached;
     }
     return gained;
+}
+
+// The gaining columns of the first cycle's steps (no more than the pour
+// has), from fractions that start at 0.
+void LayGainMasks(INT width, long long steps) {
+    const size_t blocks = BlocksOf(width);
+    const long long cycleSteps = steps < stepCycle ? steps : stepCycle;
+    for (long long step = 0; step < cycleSteps; ++step) {
+        unsigned int* masks = gainMasks.data() + static_cast<size_t>(step) * blocks;
+        for (size_t block = 0; block < blocks; ++block) {
+            const INT first = static_cast<INT>(block * blockColumns);
+            INT* fraction = columnFraction.data() + first;
+            const INT* speed = columnSpeed.data() + first;
+            masks[block] = width - first >= blockColumns ? GrowFractions(fraction, speed, blockColumns)
+                                                         : GrowFractions(fraction, speed, width - first);
+        }
+    }
+}
+
+// The fractions as they stand after a number of steps.
+void SettleFractions(INT width, long long steps) {
+    const INT cycleStep = static_cast<INT>(steps % stepCycle);
+    for (INT x = 0; x < width; ++x) columnFraction[x] = cycleStep * columnSpeed[x] % rowUnit;
 }
 
 // Lays one half-sine hump over the speeds; FALSE when input waits.
@@ -72,12 +102,14 @@ void AllocateWashTables(INT width) {
     columnSpeed.assign(columns, 0);
     columnFraction.assign(columns, 0);
     columnFilled.assign(columns, 0);
+    gainMasks.assign(stepCycle * BlocksOf(static_cast<INT>(columns)), 0);
 }
 
 void FreeWashTables() {
     std::vector<INT>().swap(columnSpeed);
     std::vector<INT>().swap(columnFraction);
     std::vector<INT>().swap(columnFilled);
+    std::vector<unsigned int>().swap(gainMasks);
 }
 
 BOOL RunWash() {
@@ -95,25 +127,26 @@ BOOL RunWash() {
         columnFraction[x] = 0;
         columnFilled[x] = 0;
     }
+    const long long steps = 4LL * height;
+    LayGainMasks(width, steps);
     // Kept at hand for the loop: the calls it makes change neither.
     const HDC windowDC = SaverCanvas.windowDC, snapshotDC = SaverCanvas.snapshotDC;
     INT* const filled = columnFilled.data();
-    const long long steps = 4LL * height;
+    const size_t blocks = BlocksOf(width);
     for (long long step = 0; step < steps; ++step) {
-        if (InputPending()) return FALSE;
-        // Columns go in blocks: first every fraction grows, then the columns
-        // that gained a row restore it, left to right.
-        for (INT block = 0; block < width; block += blockColumns) {
-            INT* fraction = columnFraction.data() + block;
-            const INT* speed = columnSpeed.data() + block;
-            unsigned int gained = width - block >= blockColumns ? GrowFractions(fraction, speed, blockColumns)
-                                                                : GrowFractions(fraction, speed, width - block);
-            for (; gained != 0; gained &= gained - 1) {
-                const INT x = block + __builtin_ctz(gained);
+        if (InputPending()) {
+            SettleFractions(width, step);
+            return FALSE;
+        }
+        const unsigned int* masks = gainMasks.data() + static_cast<size_t>(step % stepCycle) * blocks;
+        for (size_t block = 0; block < blocks; ++block) {
+            for (unsigned int gained = masks[block]; gained != 0; gained &= gained - 1) {
+                const INT x = static_cast<INT>(block * blockColumns) + __builtin_ctz(gained);
                 const INT firstRow = filled[x]++;
                 BitBlt(windowDC, x, firstRow, 1, 1, snapshotDC, x, firstRow, SRCCOPY);
             }
         }
     }
+    SettleFractions(width, steps);
     return TRUE;
 }

@@ -9,6 +9,7 @@
 #include <stdlib.h>
 
 #include <algorithm>
+#include <chrono>
 #include <cmath>
 #include <deque>
 #include <filesystem>
@@ -93,6 +94,58 @@ std::vector<std::pair<int, int>> DotsOf(int radius) {
     return dots;
 }
 
+// The largest thick burst's calls, replayed: one poll a pass, then its dots.
+struct BareBurst {
+    explicit BareBurst(int radius) : radius(radius) {
+        ScriptBurst(radius, true);
+        PaintBurst();
+        dots = DotsOf(radius);
+        passes = static_cast<size_t>(SaverCanvas.densityFactor * radius / 4);
+    }
+    void Run() const {
+        HDC dc = SaverCanvas.windowDC;
+        for (size_t pass = 0; pass < passes; ++pass) {
+            Poll();
+            for (size_t dot = pass * radius; dot < (pass + 1) * radius; ++dot)
+                SetPixelV(dc, dots[dot].first, dots[dot].second, 0x021E140A);
+        }
+    }
+    size_t radius;
+    size_t passes = 0;
+    std::vector<std::pair<int, int>> dots;
+};
+
+// A wash's calls, replayed: the humps' polls, then each step's poll and strips.
+struct BareWash {
+    BareWash() {
+        SeedRandom(7);
+        RunWash();
+        // Each step's strips, from the speeds that wash laid: column x restores
+        // row floor(s x v / 256) - 1 when that grows.
+        const int width = SaverCanvas.width, steps = 4 * SaverCanvas.height;
+        strips.resize(static_cast<size_t>(steps));
+        for (int s = 0; s < steps; ++s)
+            for (int x = 0; x < width; ++x) {
+                const int before = s * columnSpeed[x] / 256, after = (s + 1) * columnSpeed[x] / 256;
+                if (after > before) strips[s].emplace_back(x, before);
+            }
+    }
+    void Run() const {
+        HDC window = SaverCanvas.windowDC, snapshot = SaverCanvas.snapshotDC;
+        for (int hump = 0; hump < 10; ++hump) Poll();
+        for (const auto& step : strips) {
+            Poll();
+            for (const auto& [x, y] : step) BitBlt(window, x, y, 1, 1, snapshot, x, y, SRCCOPY);
+        }
+    }
+    std::vector<std::vector<std::pair<int, int>>> strips;
+};
+
+void TimedWash() {
+    SeedRandom(7);
+    benchmark::DoNotOptimize(RunWash());
+}
+
 // args: radius, density factor
 void BM_Burst(benchmark::State& state) {
     SaverRun run(1920, 1080);
@@ -108,59 +161,83 @@ BENCHMARK(BM_Burst)->ArgNames({"R", "factor"})->Args({99, 4})->Args({149, 16})->
 
 void BM_BurstBareCalls(benchmark::State& state) {
     SaverRun run(1920, 1080);
-    const int radius = static_cast<int>(state.range(0));
     SaverCanvas.densityFactor = static_cast<INT>(state.range(1));
-    ScriptBurst(radius, true);
-    PaintBurst();
-    const std::vector<std::pair<int, int>> dots = DotsOf(radius);
-    const size_t passes = static_cast<size_t>(SaverCanvas.densityFactor * radius / 4);
-    HDC dc = SaverCanvas.windowDC;
-    for (auto _ : state) {
-        for (size_t pass = 0; pass < passes; ++pass) {
-            Poll();
-            for (size_t dot = pass * radius; dot < (pass + 1) * radius; ++dot)
-                SetPixelV(dc, dots[dot].first, dots[dot].second, 0x021E140A);
-        }
-    }
-    state.SetItemsProcessed(state.iterations() * static_cast<int64_t>(dots.size()));
+    const BareBurst bare(static_cast<int>(state.range(0)));
+    for (auto _ : state) bare.Run();
+    state.SetItemsProcessed(state.iterations() * static_cast<int64_t>(bare.dots.size()));
 }
 BENCHMARK(BM_BurstBareCalls)->ArgNames({"R", "factor"})->Args({99, 4})->Args({149, 16})->Unit(benchmark::kMicrosecond);
 
 // args: width, height
 void BM_Wash(benchmark::State& state) {
     SaverRun run(static_cast<int>(state.range(0)), static_cast<int>(state.range(1)));
-    for (auto _ : state) {
-        SeedRandom(7);
-        benchmark::DoNotOptimize(RunWash());
-    }
+    for (auto _ : state) TimedWash();
     state.SetItemsProcessed(state.iterations() * state.range(0) * state.range(1));
 }
 BENCHMARK(BM_Wash)->ArgNames({"width", "height"})->Args({1024, 768})->Args({1920, 1080})->Unit(benchmark::kMillisecond);
 
 void BM_WashBareCalls(benchmark::State& state) {
     SaverRun run(static_cast<int>(state.range(0)), static_cast<int>(state.range(1)));
-    SeedRandom(7);
-    RunWash();
-    // Each step's strips, from the speeds that wash laid: column x restores
-    // row floor(s x v / 256) - 1 when that grows.
-    const int width = SaverCanvas.width, steps = 4 * SaverCanvas.height;
-    std::vector<std::vector<std::pair<int, int>>> strips(static_cast<size_t>(steps));
-    for (int s = 0; s < steps; ++s)
-        for (int x = 0; x < width; ++x) {
-            const int before = s * columnSpeed[x] / 256, after = (s + 1) * columnSpeed[x] / 256;
-            if (after > before) strips[s].emplace_back(x, before);
-        }
-    HDC window = SaverCanvas.windowDC, snapshot = SaverCanvas.snapshotDC;
-    for (auto _ : state) {
-        for (int hump = 0; hump < 10; ++hump) Poll();
-        for (const auto& step : strips) {
-            Poll();
-            for (const auto& [x, y] : step) BitBlt(window, x, y, 1, 1, snapshot, x, y, SRCCOPY);
-        }
-    }
+    const BareWash bare;
+    for (auto _ : state) bare.Run();
     state.SetItemsProcessed(state.iterations() * state.range(0) * state.range(1));
 }
 BENCHMARK(BM_WashBareCalls)
+    ->ArgNames({"width", "height"})
+    ->Args({1024, 768})
+    ->Args({1920, 1080})
+    ->Unit(benchmark::kMillisecond);
+
+// The program and its bare calls taken in turns, each iteration one of each,
+// so that both meet the same load on a shared machine: the counters give the
+// median of the per-iteration times and of their ratio.
+template <typename Program, typename Bare>
+void TakeTurns(benchmark::State& state, Program program, const Bare& bare) {
+    std::vector<double> programTimes, bareTimes, ratios;
+    for (auto _ : state) {
+        const auto start = std::chrono::steady_clock::now();
+        program();
+        const auto middle = std::chrono::steady_clock::now();
+        bare.Run();
+        const auto end = std::chrono::steady_clock::now();
+        programTimes.push_back(std::chrono::duration<double, std::micro>(middle - start).count());
+        bareTimes.push_back(std::chrono::duration<double, std::micro>(end - middle).count());
+        ratios.push_back(programTimes.back() / bareTimes.back());
+    }
+    auto median = [](std::vector<double> values) {
+        std::sort(values.begin(), values.end());
+        return values[values.size() / 2];
+    };
+    state.counters["program_us"] = median(programTimes);
+    state.counters["bare_us"] = median(bareTimes);
+    state.counters["ratio"] = median(ratios);
+}
+
+void BM_BurstBesideBareCalls(benchmark::State& state) {
+    SaverRun run(1920, 1080);
+    const int radius = static_cast<int>(state.range(0));
+    SaverCanvas.densityFactor = static_cast<INT>(state.range(1));
+    const BareBurst bare(radius);
+    TakeTurns(
+        state,
+        [radius] {
+            ScriptBurst(radius);
+            PaintBurst();
+        },
+        bare);
+}
+BENCHMARK(BM_BurstBesideBareCalls)
+    ->ArgNames({"R", "factor"})
+    ->Args({99, 4})
+    ->Args({149, 16})
+    ->Unit(benchmark::kMicrosecond);
+
+void BM_WashBesideBareCalls(benchmark::State& state) {
+    SaverRun run(static_cast<int>(state.range(0)), static_cast<int>(state.range(1)));
+    const BareWash bare;
+    TakeTurns(state, TimedWash, bare);
+}
+BENCHMARK(BM_WashBesideBareCalls)
     ->ArgNames({"width", "height"})
     ->Args({1024, 768})
     ->Args({1920, 1080})
