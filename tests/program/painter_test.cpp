@@ -358,6 +358,11 @@ TEST_F(PainterTest, InputInTheMiddleOfAWashLeavesAWavyPartlyRestoredTop) {
         if (all) steps = s;
     }
     EXPECT_GT(steps, 0) << "no single step count explains the curtain";
+    // The tables stand as that many steps leave them.
+    for (int x = 0; x < 640; ++x) {
+        ASSERT_EQ(columnFilled[x], steps * speeds[x] / 256) << "column " << x;
+        ASSERT_EQ(columnFraction[x], steps * speeds[x] % 256) << "column " << x;
+    }
     EXPECT_LT(restored[0], restored[280]);  // column 280 lies under the humps' middle
     EXPECT_GT(restored[280], 0);
     EXPECT_LT(restored[280], 480);
