@@ -94,13 +94,33 @@ std::vector<std::pair<int, int>> DotsOf(int radius) {
     return dots;
 }
 
-// The largest thick burst's calls, replayed: one poll a pass, then its dots.
+// What the screen shows, pixel by pixel.
+std::vector<COLORREF> Screen() {
+    std::vector<COLORREF> pixels;
+    for (int y = 0; y < SaverCanvas.height; ++y)
+        for (int x = 0; x < SaverCanvas.width; ++x) pixels.push_back(win32test::ScreenPixel(x, y));
+    return pixels;
+}
+
+void Blacken() {
+    for (int y = 0; y < SaverCanvas.height; ++y)
+        for (int x = 0; x < SaverCanvas.width; ++x) SetPixelV(SaverCanvas.windowDC, x, y, 0);
+}
+
+// A burst's calls, replayed: one poll a pass, then its dots. A replay that
+// paints another picture than the burst compares nothing, so the benchmark
+// that uses it stops with an error.
 struct BareBurst {
     explicit BareBurst(int radius) : radius(radius) {
+        Blacken();
         ScriptBurst(radius, true);
         PaintBurst();
         dots = DotsOf(radius);
         passes = static_cast<size_t>(SaverCanvas.densityFactor * radius / 4);
+        const std::vector<COLORREF> painted = Screen();
+        Blacken();
+        Run();
+        replaysTheBurst = Screen() == painted;
     }
     void Run() const {
         HDC dc = SaverCanvas.windowDC;
@@ -113,13 +133,18 @@ struct BareBurst {
     size_t radius;
     size_t passes = 0;
     std::vector<std::pair<int, int>> dots;
+    bool replaysTheBurst = false;
 };
 
-// A wash's calls, replayed: the humps' polls, then each step's poll and strips.
+// A wash's calls, replayed: the humps' polls, then each step's poll and
+// strips. It must make as many polls and copies as the wash.
 struct BareWash {
     BareWash() {
+        win32test::RecordCalls(true);
+        win32test::ClearCalls();
         SeedRandom(7);
         RunWash();
+        const size_t washCalls = win32test::CallCount(), washCopies = win32test::CountCalls("BitBlt");
         // Each step's strips, from the speeds that wash laid: column x restores
         // row floor(s x v / 256) - 1 when that grows.
         const int width = SaverCanvas.width, steps = 4 * SaverCanvas.height;
@@ -129,6 +154,10 @@ struct BareWash {
                 const int before = s * columnSpeed[x] / 256, after = (s + 1) * columnSpeed[x] / 256;
                 if (after > before) strips[s].emplace_back(x, before);
             }
+        win32test::ClearCalls();
+        Run();
+        replaysTheWash = win32test::CallCount() == washCalls && win32test::CountCalls("BitBlt") == washCopies;
+        win32test::RecordCalls(false);
     }
     void Run() const {
         HDC window = SaverCanvas.windowDC, snapshot = SaverCanvas.snapshotDC;
@@ -139,6 +168,7 @@ struct BareWash {
         }
     }
     std::vector<std::vector<std::pair<int, int>>> strips;
+    bool replaysTheWash = false;
 };
 
 void TimedWash() {
@@ -163,6 +193,7 @@ void BM_BurstBareCalls(benchmark::State& state) {
     SaverRun run(1920, 1080);
     SaverCanvas.densityFactor = static_cast<INT>(state.range(1));
     const BareBurst bare(static_cast<int>(state.range(0)));
+    if (!bare.replaysTheBurst) state.SkipWithError("the replay paints another picture than the burst");
     for (auto _ : state) bare.Run();
     state.SetItemsProcessed(state.iterations() * static_cast<int64_t>(bare.dots.size()));
 }
@@ -179,6 +210,7 @@ BENCHMARK(BM_Wash)->ArgNames({"width", "height"})->Args({1024, 768})->Args({1920
 void BM_WashBareCalls(benchmark::State& state) {
     SaverRun run(static_cast<int>(state.range(0)), static_cast<int>(state.range(1)));
     const BareWash bare;
+    if (!bare.replaysTheWash) state.SkipWithError("the replay makes other calls than the wash");
     for (auto _ : state) bare.Run();
     state.SetItemsProcessed(state.iterations() * state.range(0) * state.range(1));
 }
@@ -218,6 +250,7 @@ void BM_BurstBesideBareCalls(benchmark::State& state) {
     const int radius = static_cast<int>(state.range(0));
     SaverCanvas.densityFactor = static_cast<INT>(state.range(1));
     const BareBurst bare(radius);
+    if (!bare.replaysTheBurst) state.SkipWithError("the replay paints another picture than the burst");
     TakeTurns(
         state,
         [radius] {
@@ -235,6 +268,7 @@ BENCHMARK(BM_BurstBesideBareCalls)
 void BM_WashBesideBareCalls(benchmark::State& state) {
     SaverRun run(static_cast<int>(state.range(0)), static_cast<int>(state.range(1)));
     const BareWash bare;
+    if (!bare.replaysTheWash) state.SkipWithError("the replay makes other calls than the wash");
     TakeTurns(state, TimedWash, bare);
 }
 BENCHMARK(BM_WashBesideBareCalls)
