@@ -1,5 +1,7 @@
 #include "call_record.h"
 
+#include "session.h"
+
 #include <win32_test.h>
 
 #include <cstdint>
@@ -67,7 +69,10 @@ void MarkClockInCallRecord(uint32_t now) {
 
 namespace win32test {
 
-void RecordCalls(bool on) { platform::callRecordingOn = on; }
+void RecordCalls(bool on) {
+    platform::callRecordingOn = on;
+    if (on && platform::currentSession) platform::currentSession->plainCopy = platform::Session::PlainCopyPair{};
+}
 
 std::vector<std::string> Calls() {
     const auto& record = platform::Record();

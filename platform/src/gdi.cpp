@@ -33,8 +33,11 @@ Surface WindowSurface(HWND handle) {
 }  // namespace
 
 void DetachDeviceContexts(HWND window) {
-    Current().deviceContexts.ForEach([&](uintptr_t, DeviceContext& context) {
-        if (context.kind == DeviceContext::Kind::Window && context.window == window) context.surface = Surface{};
+    Session& session = Current();
+    session.deviceContexts.ForEach([&](uintptr_t handle, DeviceContext& context) {
+        if (context.kind != DeviceContext::Kind::Window || context.window != window) return;
+        context.surface = Surface{};
+        session.ForgetSurface(AsHandle<HDC>(handle));
     });
 }
 
@@ -109,6 +112,8 @@ bool ClipCopy(const Surface& destination, const Surface& source, int& x, int& y,
     const Surface* source = session.SourceSurfaceOf(sourceDc);
     if (!destination || !source) return FALSE;
     CopyRectangle(*destination, *source, x, y, width, height, sourceX, sourceY);
+    if (!CallRecordingOn() && !session.bitBltCost)
+        session.plainCopy = Session::PlainCopyPair{destinationDc, sourceDc, PixelWindow(*destination), PixelWindow(*source)};
     return TRUE;
 }
 
@@ -182,6 +187,7 @@ HGDIOBJ WINAPI SelectObject(HDC dc, HGDIOBJ object) {
     if (GdiObject* old = session.gdiObjects.Find(previous)) old->selectedInto = nullptr;
     context->bitmap = object;
     context->surface = BitmapSurface(*selected);
+    session.ForgetSurface(dc);
     selected->selectedInto = dc;
     return previous;
 }
@@ -211,22 +217,28 @@ BOOL WINAPI DeleteDC(HDC dc) {
 
 BOOL WINAPI BitBlt(HDC destinationDc, int x, int y, int width, int height, HDC sourceDc, int sourceX, int sourceY,
                    DWORD rasterOperation) {
-    // One pixel, as the saver's transparent dots and wash strips copy, with
-    // no record and no cost to keep, between the two contexts used last: a
-    // leaf with two compares and one copy that needs no register saved.
-    // Everything else, a first use of a context included, takes the general
-    // path, which also remembers the contexts for the next call.
-    Session* session = currentSession;
-    if (width == 1 && height == 1 && rasterOperation == SRCCOPY && session && !CallRecordingOn() &&
-        !session->bitBltCost && session->lastDestination.dc == destinationDc && session->lastSource.dc == sourceDc) {
-        const Surface* destination = session->lastDestination.surface;
-        const Surface* source = session->lastSource.surface;
-        if (!destination || !source) return FALSE;  // an empty entry met by a null handle
-        if (destination->Contains(x, y) && source->Contains(sourceX, sourceY))
-            *destination->At(x, y) = *source->At(sourceX, sourceY);
+    // One pixel, as the saver's transparent dots and wash strips copy,
+    // between the two contexts of the last copy: the pair the session keeps
+    // has all it takes, and it is kept only while no record or cost is. Each
+    // test is expected to pass, so the compiler lays this path out straight.
+    // Everything else, a first copy between two contexts included, takes the
+    // general path, which also keeps the pair for the next call.
+    const Session* session = currentSession;
+    if (__builtin_expect(session && destinationDc && session->plainCopy.destinationDc == destinationDc &&
+                             session->plainCopy.sourceDc == sourceDc && ((width ^ 1) | (height ^ 1)) == 0 &&
+                             rasterOperation == SRCCOPY,
+                         1)) {
+        const PixelWindow& destination = session->plainCopy.destination;
+        const PixelWindow& source = session->plainCopy.source;
+        if (destination.Contains(x, y) && source.Contains(sourceX, sourceY))
+            *destination.At(x, y) = *source.At(sourceX, sourceY);
         return TRUE;
     }
-    return CopyBits(destinationDc, x, y, width, height, sourceDc, sourceX, sourceY, rasterOperation);
+    // Not a tail call: one would make the compiler keep this call's
+    // arguments in saved registers on the one-pixel path too.
+    BOOL copied = CopyBits(destinationDc, x, y, width, height, sourceDc, sourceX, sourceY, rasterOperation);
+    asm("" : "+r"(copied));
+    return copied;
 }
 
 BOOL WINAPI SetPixelV(HDC dc, int x, int y, COLORREF colour) {

@@ -50,6 +50,32 @@ private:
     uint32_t Row(int y) const { return static_cast<uint32_t>(y) - static_cast<uint32_t>(clip.top); }
 };
 
+// What a one-pixel copy needs of a surface, held by value.
+struct PixelWindow {
+    uint32_t* clipCorner = nullptr;
+    ptrdiff_t stride = 0;
+    uint32_t clipLeft = 0;
+    uint32_t clipTop = 0;
+    uint32_t clipWidth = 0;
+    uint32_t clipHeight = 0;
+
+    PixelWindow() = default;
+    explicit PixelWindow(const Surface& surface)
+        : clipCorner(surface.clipCorner),
+          stride(surface.stride),
+          clipLeft(static_cast<uint32_t>(surface.clip.left)),
+          clipTop(static_cast<uint32_t>(surface.clip.top)),
+          clipWidth(surface.clipWidth),
+          clipHeight(surface.clipHeight) {}
+    bool Contains(int x, int y) const { return Column(x) < clipWidth && Row(y) < clipHeight; }
+    // A point inside the clip rectangle.
+    uint32_t* At(int x, int y) const { return clipCorner + (static_cast<ptrdiff_t>(Row(y)) * stride + Column(x)); }
+
+private:
+    uint32_t Column(int x) const { return static_cast<uint32_t>(x) - clipLeft; }
+    uint32_t Row(int y) const { return static_cast<uint32_t>(y) - clipTop; }
+};
+
 }  // namespace platform
 
 #endif

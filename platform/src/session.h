@@ -129,9 +129,21 @@ public:
     void ForgetSurface(HDC dc) {
         if (lastDestination.dc == dc) lastDestination = CachedSurface{};
         if (lastSource.dc == dc) lastSource = CachedSurface{};
+        if (plainCopy.destinationDc == dc || plainCopy.sourceDc == dc) plainCopy = PlainCopyPair{};
     }
     CachedSurface lastDestination;
     CachedSurface lastSource;
+    // The two contexts of the last copy made while no record or cost had to
+    // be kept, with what a one-pixel copy needs of their surfaces. Anything
+    // that changes either surface, and turning the record or the costs on,
+    // empties it.
+    struct PlainCopyPair {
+        HDC destinationDc = nullptr;  // null: empty
+        HDC sourceDc = nullptr;
+        PixelWindow destination;
+        PixelWindow source;
+    };
+    PlainCopyPair plainCopy;
 
     // ---- Messages and timers
     std::deque<MSG> posted;

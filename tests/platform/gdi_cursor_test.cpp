@@ -154,6 +154,64 @@ INSTANTIATE_TEST_SUITE_P(
                       BlitCase{"a strip running out of both", 10, 20, 1, 9, 10, 20},
                       BlitCase{"empty", 4, 4, 0, 3, 4, 4}));
 
+// One-pixel copies one after another between the same two contexts, as the
+// saver makes millions of: each is clipped like any other copy, and each sees
+// what was done to its contexts, the record and the costs since the last.
+TEST_F(GdiTest, RepeatedOnePixelCopiesFollowWhatHappensToTheirContexts) {
+    auto copy = [&](int x, int y, int sourceX, int sourceY) {
+        return BitBlt(windowDc, x, y, 1, 1, memoryDc, sourceX, sourceY, SRCCOPY);
+    };
+    ASSERT_TRUE(copy(0, 0, 0, 0));
+    EXPECT_TRUE(copy(5, 6, 7, 8));
+    EXPECT_TRUE(copy(31, 23, 31, 23));
+    EXPECT_TRUE(copy(32, 0, 0, 0));   // right of the window
+    EXPECT_TRUE(copy(0, -1, 0, 0));   // above it
+    EXPECT_TRUE(copy(3, 3, 32, 3));   // from right of the bitmap
+    EXPECT_TRUE(copy(4, 4, 4, -1));   // from above it
+    EXPECT_EQ(win32test::ScreenPixel(16 + 5, 8 + 6), Pattern(7, 8));
+    EXPECT_EQ(win32test::ScreenPixel(16 + 31, 8 + 23), Pattern(31, 23));
+    EXPECT_EQ(win32test::ScreenPixel(16 + 32, 8), kDesktop);
+    EXPECT_EQ(win32test::ScreenPixel(16, 7), kDesktop);
+    EXPECT_EQ(win32test::ScreenPixel(16 + 3, 8 + 3), kUndrawn);
+    EXPECT_EQ(win32test::ScreenPixel(16 + 4, 8 + 4), kUndrawn);
+
+    // Another bitmap in the source context.
+    HBITMAP other = CreateCompatibleBitmap(windowDc, 2, 2);
+    SelectObject(memoryDc, other);
+    SetPixelV(memoryDc, 1, 1, RGB(50, 60, 70));
+    EXPECT_TRUE(copy(9, 9, 1, 1));
+    EXPECT_TRUE(copy(10, 10, 2, 2));  // outside the smaller bitmap now
+    EXPECT_EQ(win32test::ScreenPixel(16 + 9, 8 + 9), RGB(50, 60, 70));
+    EXPECT_EQ(win32test::ScreenPixel(16 + 10, 8 + 10), kUndrawn);
+
+    // The record and the costs.
+    win32test::RecordCalls(true);
+    copy(1, 1, 1, 1);
+    EXPECT_EQ(win32test::CountCalls("BitBlt"), 1u);
+    win32test::RecordCalls(false);
+    copy(1, 1, 1, 1);
+    copy(1, 1, 1, 1);
+    const uint32_t before = win32test::Now();
+    win32test::SetCallCosts(win32test::CallCosts{0, 1000000, 0});
+    copy(1, 1, 1, 1);
+    copy(1, 1, 1, 1);
+    EXPECT_EQ(win32test::Now() - before, 2u);
+    win32test::SetCallCosts(win32test::CallCosts{});
+
+    // A context that is gone, and a window that is gone.
+    copy(1, 1, 1, 1);
+    SelectObject(memoryDc, previous);
+    DeleteDC(memoryDc);
+    EXPECT_FALSE(copy(2, 2, 1, 1));
+    HDC secondMemory = CreateCompatibleDC(windowDc);
+    SelectObject(secondMemory, bitmap);
+    EXPECT_TRUE(BitBlt(windowDc, 12, 12, 1, 1, secondMemory, 12, 12, SRCCOPY));
+    EXPECT_EQ(win32test::ScreenPixel(16 + 12, 8 + 12), Pattern(12, 12));
+    DestroyWindow(window);
+    EXPECT_TRUE(BitBlt(windowDc, 13, 13, 1, 1, secondMemory, 13, 13, SRCCOPY));
+    EXPECT_EQ(win32test::ScreenPixel(16 + 13, 8 + 13), kDesktop);
+}
+
 TEST_F(GdiTest, CopiesFromTheScreenReadWhatTheWindowShows) {
     BitBlt(windowDc, 0, 0, 32, 24, memoryDc, 0, 0, SRCCOPY);
     HBITMAP copy = CreateCompatibleBitmap(windowDc, 32, 24);
