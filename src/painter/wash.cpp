@@ -139,10 +139,13 @@ BOOL RunWash() {
             return FALSE;
         }
         const unsigned int* masks = gainMasks.data() + static_cast<size_t>(step % stepCycle) * blocks;
-        for (size_t block = 0; block < blocks; ++block) {
+        INT* blockFilled = filled;
+        for (size_t block = 0; block < blocks; ++block, blockFilled += blockColumns) {
+            const INT blockStart = static_cast<INT>(block * blockColumns);
             for (unsigned int gained = masks[block]; gained != 0; gained &= gained - 1) {
-                const INT x = static_cast<INT>(block * blockColumns) + __builtin_ctz(gained);
-                const INT firstRow = filled[x]++;
+                const unsigned int lane = static_cast<unsigned int>(__builtin_ctz(gained));
+                const INT x = blockStart + static_cast<INT>(lane);
+                const INT firstRow = blockFilled[lane]++;
                 BitBlt(windowDC, x, firstRow, 1, 1, snapshotDC, x, firstRow, SRCCOPY);
             }
         }
