@@ -81,10 +81,10 @@ bool ClipCopy(const Surface& destination, const Surface& source, int& x, int& y,
         length = end - start;
         return true;
     };
-    return clipAxis(x, width, sourceX, destination.clip.left, destination.clip.right, source.clip.left,
-                    source.clip.right) &&
-           clipAxis(y, height, sourceY, destination.clip.top, destination.clip.bottom, source.clip.top,
-                    source.clip.bottom);
+    return clipAxis(x, width, sourceX, destination.clipLeft, destination.ClipRight(), source.clipLeft,
+                    source.ClipRight()) &&
+           clipAxis(y, height, sourceY, destination.clipTop, destination.ClipBottom(), source.clipTop,
+                    source.ClipBottom());
 }
 
 // Copies what lies inside both surfaces. Overlapping copies on one surface go
@@ -94,7 +94,7 @@ bool ClipCopy(const Surface& destination, const Surface& source, int& x, int& y,
     if (!ClipCopy(destination, source, x, y, width, height, sourceX, sourceY)) return;
     uint32_t* to = destination.At(x, y);
     const uint32_t* from = source.At(sourceX, sourceY);
-    bool upward = destination.pixels == source.pixels && to > from;
+    bool upward = destination.memory == source.memory && to > from;
     for (int row = 0; row < height; ++row) {
         int r = upward ? height - 1 - row : row;
         std::memmove(to + static_cast<ptrdiff_t>(r) * destination.stride,
@@ -113,7 +113,7 @@ bool ClipCopy(const Surface& destination, const Surface& source, int& x, int& y,
     if (!destination || !source) return FALSE;
     CopyRectangle(*destination, *source, x, y, width, height, sourceX, sourceY);
     if (!CallRecordingOn() && !session.bitBltCost)
-        session.plainCopy = Session::PlainCopyPair{destinationDc, sourceDc, PixelWindow(*destination), PixelWindow(*source)};
+        session.plainCopy = Session::PlainCopyPair{destinationDc, sourceDc, *destination, *source};
     return TRUE;
 }
 
@@ -228,8 +228,8 @@ BOOL WINAPI BitBlt(HDC destinationDc, int x, int y, int width, int height, HDC s
                              session->plainCopy.sourceDc == sourceDc && ((width ^ 1) | (height ^ 1)) == 0 &&
                              rasterOperation == SRCCOPY,
                          1)) {
-        const PixelWindow& destination = session->plainCopy.destination;
-        const PixelWindow& source = session->plainCopy.source;
+        const Surface& destination = session->plainCopy.destination;
+        const Surface& source = session->plainCopy.source;
         if (destination.Contains(x, y) && source.Contains(sourceX, sourceY))
             *destination.At(x, y) = *source.At(sourceX, sourceY);
         return TRUE;

@@ -134,14 +134,14 @@ public:
     CachedSurface lastDestination;
     CachedSurface lastSource;
     // The two contexts of the last copy made while no record or cost had to
-    // be kept, with what a one-pixel copy needs of their surfaces. Anything
-    // that changes either surface, and turning the record or the costs on,
-    // empties it.
+    // be kept, with copies of their surfaces, so that a one-pixel copy reads
+    // nothing else. Anything that changes either surface, and turning the
+    // record or the costs on, empties it.
     struct PlainCopyPair {
         HDC destinationDc = nullptr;  // null: empty
         HDC sourceDc = nullptr;
-        PixelWindow destination;
-        PixelWindow source;
+        Surface destination;
+        Surface source;
     };
     PlainCopyPair plainCopy;
 
