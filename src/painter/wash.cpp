@@ -131,7 +131,6 @@ BOOL RunWash() {
     LayGainMasks(width, steps);
     // Kept at hand for the loop: the calls it makes change neither.
     const HDC windowDC = SaverCanvas.windowDC, snapshotDC = SaverCanvas.snapshotDC;
-    INT* const filled = columnFilled.data();
     const size_t blocks = BlocksOf(width);
     for (long long step = 0; step < steps; ++step) {
         if (InputPending()) {
@@ -139,7 +138,7 @@ BOOL RunWash() {
             return FALSE;
         }
         const unsigned int* masks = gainMasks.data() + static_cast<size_t>(step % stepCycle) * blocks;
-        INT* blockFilled = filled;
+        INT* blockFilled = columnFilled.data();
         for (size_t block = 0; block < blocks; ++block, blockFilled += blockColumns) {
             const INT blockStart = static_cast<INT>(block * blockColumns);
             for (unsigned int gained = masks[block]; gained != 0; gained &= gained - 1) {
