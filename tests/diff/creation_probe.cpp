@@ -86,11 +86,7 @@ LRESULT CALLBACK CommandProbeProc(HWND window, UINT message, WPARAM wParam, LPAR
 // The default handling of the system's close command, whose low four bits
 // are the system's own (the saver passes on every value but SC_CLOSE itself).
 void ProbeCloseCommands(HINSTANCE instance) {
-    WNDCLASSA windowClass{};
-    windowClass.lpfnWndProc = CommandProbeProc;
-    windowClass.hInstance = instance;
-    windowClass.lpszClassName = "ProbeCommandClass";
-    RegisterClassA(&windowClass);
+    probe::RegisterWindowClass(instance, "ProbeCommandClass", CommandProbeProc);
     for (unsigned low = 0; low < 16; ++low) {
         HWND window = CreateWindowExA(0, "ProbeCommandClass", "", WS_POPUP, 0, 0, 10, 10, nullptr, nullptr,
                                       instance, nullptr);
@@ -116,12 +112,7 @@ LRESULT CALLBACK PairProbeProc(HWND window, UINT message, WPARAM wParam, LPARAM 
 }
 
 void ProbeSecondWindow(HINSTANCE instance, int width, int height) {
-    WNDCLASSA windowClass{};
-    windowClass.lpfnWndProc = PairProbeProc;
-    windowClass.hInstance = instance;
-    windowClass.hbrBackground = static_cast<HBRUSH>(GetStockObject(BLACK_BRUSH));
-    windowClass.lpszClassName = "ProbePairClass";
-    RegisterClassA(&windowClass);
+    probe::RegisterWindowClass(instance, "ProbePairClass", PairProbeProc, probe::BlackBrush());
     phase = "first window";
     first = CreateWindowExA(0, "ProbePairClass", "", WS_POPUP | WS_VISIBLE, 0, 0, width / 2, height / 2, nullptr,
                             nullptr, instance, nullptr);
@@ -155,13 +146,9 @@ int WINAPI WinMain(HINSTANCE instance, HINSTANCE, LPSTR, int) {
 
     ProbeCloseCommands(instance);
 
-    WNDCLASSA windowClass{};
-    windowClass.style = CS_VREDRAW | CS_HREDRAW | CS_DBLCLKS;
-    windowClass.lpfnWndProc = SaverProbeProc;
-    windowClass.hInstance = instance;
-    windowClass.hbrBackground = static_cast<HBRUSH>(GetStockObject(BLACK_BRUSH));
-    windowClass.lpszClassName = "ProbeSaverClass";
-    probe::Line("RegisterClassA: %d", RegisterClassA(&windowClass) != 0);
+    probe::Line("RegisterClassA: %d", probe::RegisterWindowClass(instance, "ProbeSaverClass", SaverProbeProc,
+                                                                  probe::BlackBrush(),
+                                                                  CS_VREDRAW | CS_HREDRAW | CS_DBLCLKS) != 0);
 
     phase = "inside CreateWindowExA";
     saver = CreateWindowExA(WS_EX_TOPMOST, "ProbeSaverClass", "", WS_POPUP | WS_VISIBLE | WS_CLIPSIBLINGS |

@@ -85,11 +85,7 @@ int WINAPI WinMain(HINSTANCE instance, HINSTANCE, LPSTR, int) {
     for (const auto& b : blits) ShowBlit(other, memory, b.x, b.y, b.w, b.h, b.sx, b.sy);
 
     // A full-screen window that draws nothing but what the probe puts there.
-    WNDCLASSA windowClass{};
-    windowClass.lpfnWndProc = QuietProc;
-    windowClass.hInstance = instance;
-    windowClass.lpszClassName = "ProbeGdiClass";
-    RegisterClassA(&windowClass);
+    probe::RegisterWindowClass(instance, "ProbeGdiClass", QuietProc);
     HWND window = CreateWindowExA(WS_EX_TOPMOST, "ProbeGdiClass", "", WS_POPUP | WS_VISIBLE, 0, 0, width, height,
                                   nullptr, nullptr, instance, nullptr);
     MSG message;

@@ -48,6 +48,21 @@ inline std::string Shown(const char* text) {
     return Shown(text, length);
 }
 
+// A window class of the probe's own, of the given style; with no
+// background brush the erase is left to the procedure.
+inline ATOM RegisterWindowClass(HINSTANCE instance, const char* name, WNDPROC procedure, HBRUSH background = nullptr,
+                                UINT style = 0) {
+    WNDCLASSA windowClass{};
+    windowClass.style = style;
+    windowClass.lpfnWndProc = procedure;
+    windowClass.hInstance = instance;
+    windowClass.hbrBackground = background;
+    windowClass.lpszClassName = name;
+    return RegisterClassA(&windowClass);
+}
+
+inline HBRUSH BlackBrush() { return static_cast<HBRUSH>(GetStockObject(BLACK_BRUSH)); }
+
 }  // namespace probe
 
 #endif

@@ -22,12 +22,7 @@ const char* Phase(DWORD sinceStart, DWORD period) {
 }  // namespace
 
 int WINAPI WinMain(HINSTANCE instance, HINSTANCE, LPSTR, int) {
-    WNDCLASSA windowClass{};
-    windowClass.lpfnWndProc = QuietProc;
-    windowClass.hInstance = instance;
-    windowClass.hbrBackground = static_cast<HBRUSH>(GetStockObject(BLACK_BRUSH));
-    windowClass.lpszClassName = "ProbeTimerClass";
-    RegisterClassA(&windowClass);
+    probe::RegisterWindowClass(instance, "ProbeTimerClass", QuietProc, probe::BlackBrush());
     HWND window = CreateWindowExA(0, "ProbeTimerClass", "", WS_POPUP | WS_VISIBLE, 0, 0, 100, 100, nullptr, nullptr,
                                   instance, nullptr);
 
