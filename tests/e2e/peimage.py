@@ -10,6 +10,10 @@ SUBSYSTEM_WINDOWS_GUI = 2
 RT_ICON = 3
 RT_STRING = 6
 RT_GROUP_ICON = 14
+RT_VERSION = 16
+RT_MANIFEST = 24
+
+VS_FIXEDFILEINFO_SIGNATURE = 0xFEEF04BD
 
 _EXPORT, _IMPORT, _RESOURCE, _DELAY_IMPORT = 0, 1, 2, 13
 
@@ -157,3 +161,51 @@ def icon_group(data):
             struct.unpack_from("<BBBBHHIH", data, 6 + 14 * i)
         images.append((width or 256, height or 256, bits, size, icon_id))
     return images
+
+
+def _version_node(data, offset):
+    """One node of a version resource: (key, value bytes, is text, children, end)."""
+    length, value_length, is_text = struct.unpack_from("<HHH", data, offset)
+    if length < 6 or offset + length > len(data):
+        raise PEError(f"version node at {offset} of length {length} overruns its resource")
+    end = offset + length
+    key_end = offset + 6
+    while data[key_end:key_end + 2] != b"\0\0":
+        key_end += 2
+    key = data[offset + 6:key_end].decode("utf-16-le")
+    at = (key_end + 2 + 3) & ~3
+    size = value_length * 2 if is_text else value_length  # text lengths count UTF-16 units
+    value = data[at:at + size]
+    children = []
+    child = (at + size + 3) & ~3
+    while child < end:
+        node = _version_node(data, child)
+        children.append(node)
+        child = (node[4] + 3) & ~3
+    return key, value, bool(is_text), children, end
+
+
+def version_info(data):
+    """Reads an RT_VERSION resource: (fixed, strings, translations), where
+    fixed holds the VS_FIXEDFILEINFO fields by name, strings maps each
+    StringTable block's key (such as "041104B0") to {name: text}, and
+    translations lists the (language, code page) pairs of VarFileInfo."""
+    key, value, _text, children, _end = _version_node(data, 0)
+    if key != "VS_VERSION_INFO":
+        raise PEError(f"version resource keyed {key!r}")
+    names = ("signature", "struct_version", "file_version_ms", "file_version_ls",
+             "product_version_ms", "product_version_ls", "flags_mask", "flags", "os", "type",
+             "subtype", "date_ms", "date_ls")
+    fixed = dict(zip(names, struct.unpack_from("<13I", value))) if len(value) >= 52 else {}
+    strings, translations = {}, []
+    for child_key, _value, _text, grandchildren, _end in children:
+        if child_key == "StringFileInfo":
+            for table_key, _v, _t, entries, _e in grandchildren:
+                strings[table_key] = {name: text.decode("utf-16-le").rstrip("\0")
+                                      for name, text, _t2, _c, _e2 in entries}
+        elif child_key == "VarFileInfo":
+            for var_key, var_value, _t, _c, _e in grandchildren:
+                if var_key == "Translation":
+                    translations += [struct.unpack_from("<HH", var_value, i)
+                                     for i in range(0, len(var_value) - 3, 4)]
+    return fixed, strings, translations

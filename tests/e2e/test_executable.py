@@ -4,6 +4,7 @@ Windows needs to load it as a 32-bit GUI screen saver, stand alone."""
 import os
 import sys
 import unittest
+import xml.etree.ElementTree as ElementTree
 
 import peimage
 from peimage import PEImage
@@ -23,6 +24,20 @@ STRINGS = {
 }
 LANGUAGE_NEUTRAL = 0
 APP_ICON = 100
+PROCESS_MANIFEST = 1  # the manifest that Windows reads when it starts the process
+VERSION_INFO = 1
+
+ASSEMBLY_V1 = "urn:schemas-microsoft-com:asm.v1"
+ASSEMBLY_V3 = "urn:schemas-microsoft-com:asm.v3"
+SETTINGS_2005 = "http://schemas.microsoft.com/SMI/2005/WindowsSettings"
+SETTINGS_2016 = "http://schemas.microsoft.com/SMI/2016/WindowsSettings"
+JAPANESE_UNICODE = "041104B0"  # the string block of language 0x0411, code page 1200
+
+
+def version_numbers(text):
+    """(major, minor, patch, 0) of a version such as "1.0.0"."""
+    parts = [int(part) for part in text.split(".")]
+    return tuple(parts + [0] * (4 - len(parts)))
 
 
 class ExecutableFormTests(unittest.TestCase):
@@ -70,6 +85,55 @@ class ExecutableFormTests(unittest.TestCase):
                 icon = self.resources.get((peimage.RT_ICON, icon_id, LANGUAGE_NEUTRAL))
                 self.assertIsNotNone(icon, f"icon image {icon_id} is missing")
                 self.assertEqual(len(icon), size)
+
+
+    def test_manifest_declares_dpi_awareness_and_nothing_that_changes_the_program(self):
+        data = self.resources.get((peimage.RT_MANIFEST, PROCESS_MANIFEST, LANGUAGE_NEUTRAL))
+        self.assertIsNotNone(data, "no language-neutral manifest 1 (RT_MANIFEST)")
+        root = ElementTree.fromstring(data)
+        self.assertEqual(root.tag, f"{{{ASSEMBLY_V1}}}assembly")
+        self.assertEqual(root.get("manifestVersion"), "1.0")
+        settings = root.findall(f"{{{ASSEMBLY_V3}}}application/{{{ASSEMBLY_V3}}}windowsSettings")
+        self.assertEqual(len(settings), 1, "one application/windowsSettings element")
+        aware = settings[0].findall(f"{{{SETTINGS_2005}}}dpiAware")
+        awareness = settings[0].findall(f"{{{SETTINGS_2016}}}dpiAwareness")
+        # true/pm: per-monitor on Windows 8.1 and later, system-wide before;
+        # dpiAwareness, read from Windows 10 1607 on, takes the first it knows.
+        self.assertEqual([e.text.strip().lower() for e in aware], ["true/pm"])
+        self.assertEqual(len(awareness), 1)
+        self.assertEqual([v.strip() for v in awareness[0].text.split(",")], ["PerMonitorV2", "PerMonitor"])
+        # No themed common controls (the dialog keeps its classic look) and no
+        # execution level (which would move control.ini out of the
+        # virtualised Windows folder that the saver has always used).
+        text = data.decode("utf-8")
+        for absent in ("Microsoft.Windows.Common-Controls", "requestedExecutionLevel", "trustInfo"):
+            with self.subTest(absent):
+                self.assertNotIn(absent, text)
+
+    def test_version_resource(self):
+        data = self.resources.get((peimage.RT_VERSION, VERSION_INFO, LANGUAGE_NEUTRAL))
+        self.assertIsNotNone(data, "no version resource 1")
+        fixed, strings, translations = peimage.version_info(data)
+        version = os.environ["KESTROVA_VERSION"]  # the project's version, from CMake
+        major, minor, patch, build = version_numbers(version)
+        self.assertEqual(fixed.get("signature"), peimage.VS_FIXEDFILEINFO_SIGNATURE)
+        for field in ("file", "product"):
+            with self.subTest(f"{field} version numbers"):
+                self.assertEqual((fixed[f"{field}_version_ms"], fixed[f"{field}_version_ls"]),
+                                 (major << 16 | minor, patch << 16 | build))
+        self.assertEqual(fixed["type"], 1, "not an application (VFT_APP)")
+        self.assertEqual(translations, [(0x0411, 1200)])
+        self.assertEqual(list(strings), [JAPANESE_UNICODE])
+        expected = {
+            "FileDescription": "Kestrova スクリーンセーバー",
+            "FileVersion": version,
+            "ProductName": "Kestrova",
+            "ProductVersion": version,
+            "OriginalFilename": "kestrova.scr",
+        }
+        for name, text in expected.items():
+            with self.subTest(name):
+                self.assertEqual(strings[JAPANESE_UNICODE].get(name), text)
 
 
 if __name__ == "__main__":
