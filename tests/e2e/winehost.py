@@ -480,10 +480,12 @@ class WinePrefix:
         _run_logged(["wineserver", "-w"], self.env(base_env), timeout=60)
 
     def import_registry(self, keys, base_env=None):
+        """Writes registry values: {key: {name: text, or an int for a DWORD}}."""
         lines = ["REGEDIT4", ""]
         for key, values in keys.items():
             lines.append(f"[{key}]")
-            lines += [f'"{name}"="{value}"' for name, value in values.items()]
+            lines += [f'"{name}"=dword:{value:08x}' if isinstance(value, int) else f'"{name}"="{value}"'
+                      for name, value in values.items()]
             lines.append("")
         reg_file = os.path.join(self.windows_dir, "temp", "winehost.reg")
         os.makedirs(os.path.dirname(reg_file), exist_ok=True)
