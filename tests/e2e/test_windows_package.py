@@ -1,7 +1,9 @@
 """The Windows package: `cpack` in the windows build makes
 kestrova-VERSION-win32.zip. Its names and read-me are read from the file; the
-.scr from inside it runs on Wine as the built one does; and the saver still
-covers the whole screen on a display set to 144 DPI (150 %).
+.scr from inside it runs on Wine as the built one does; the system reads the
+.scr's DPI settings from its manifest (a probe makes the activation context
+that the loader makes); and the saver still covers the whole screen on a
+display set to 144 DPI (150 %).
 
 The zip is made afresh by the test, with the build's own CPack configuration
 (KESTROVA_CPACK_CONFIG), into the test's working directory.
@@ -169,6 +171,15 @@ class HighDpiOnWine(winehost.WineTestCase):
         self.session.prefix.import_registry({r"HKEY_CURRENT_USER\Control Panel\Desktop": {"LogPixels": dpi}})
         self.session.stop_server()
         self.session.start_server()
+
+    def test_the_system_reads_the_dpi_settings_from_the_scr(self):
+        # As the loader does for the .scr's process: its manifest resource
+        # made into an activation context and asked for the two settings.
+        windows_path = "Z:" + self.scr.replace("/", "\\")
+        with self.session.start(os.environ["KESTROVA_E2E_MANIFEST_SETTINGS"], windows_path) as probe:
+            self.assertEqual(probe.wait(20), 0, probe.output())
+            lines = [line.strip() for line in probe.output().splitlines() if "=" in line or "none" in line]
+        self.assertEqual(lines, ["dpiAware=true/pm", "dpiAwareness=PerMonitorV2, PerMonitor"])
 
     def test_the_saver_covers_the_whole_screen_at_144_dpi(self):
         at_96 = observe(self.session, self.scr)
