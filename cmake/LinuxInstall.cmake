@@ -7,6 +7,9 @@
 #   share/man/man1/kestrova.1.gz                   the manual page
 
 install(TARGETS kestrova RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR})
+# Bound at load time, so that its global offset table is read-only
+# throughout, as Debian's hardening asks of installed programs.
+target_link_options(kestrova PRIVATE -Wl,-z,relro,-z,now)
 
 # The link is relative, so it holds in any prefix and under DESTDIR.
 set(HACK_LINK ${CMAKE_BINARY_DIR}/install/xscreensaver/kestrova)
