@@ -52,6 +52,19 @@ def source_has_help():
     return False
 
 
+def assert_runs_as_saver(test, exe):
+    """On the test's private Xvfb (a NativeTestCase): exe /s covers the
+    screen and ends with exit code 0 on a key."""
+    import xnative
+    from winehost import poll
+    test.xdotool("mousemove", 400, 300)
+    with xnative.NativeRun(exe, ["/s"], test.env(), test.workdir) as saver:
+        poll(lambda: test.saver_window() or not saver.running(), 10, "the saver's window")
+        test.assertTrue(saver.running(), f"{exe} /s ended: {saver.stderr()!r}")
+        test.xdotool("key", "space")
+        test.assert_exits(saver, 0, "a key press")
+
+
 # PNG
 
 

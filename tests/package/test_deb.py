@@ -23,7 +23,6 @@ import unittest
 
 import layout  # noqa: E402  (puts the e2e and native harnesses on the path)
 import xnative  # noqa: E402
-from winehost import poll  # noqa: E402
 
 PACKAGE = "kestrova"
 FONT_DEPENDENCY = "fonts-ipafont-gothic | fonts-japanese-gothic"
@@ -172,7 +171,7 @@ class DebianPackage(xnative.NativeTestCase):
                     with self.subTest(path):
                         self.assertTrue(os.path.lexists(path))
                         self.assertIn(path, listed)
-                self.run_saver("/usr/bin/kestrova")
+                layout.assert_runs_as_saver(self, "/usr/bin/kestrova")
             finally:
                 if installed_version() is not None:
                     dpkg("-r", PACKAGE)
@@ -182,14 +181,6 @@ class DebianPackage(xnative.NativeTestCase):
             left = [p for p in paths if os.path.lexists(p)] + \
                 [f for f in folders if os.path.isdir(f) and f not in existed]
             self.assertEqual(left, [], "left behind after dpkg -r")
-
-    def run_saver(self, exe):
-        self.xdotool("mousemove", 400, 300)
-        with xnative.NativeRun(exe, ["/s"], self.env(), self.workdir) as saver:
-            poll(lambda: self.saver_window() or not saver.running(), 10, "the saver's window")
-            self.assertTrue(saver.running(), f"the installed saver ended: {saver.stderr()!r}")
-            self.xdotool("key", "space")
-            self.assert_exits(saver, 0, "a key press")
 
 
 if __name__ == "__main__":

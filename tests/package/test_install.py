@@ -16,7 +16,6 @@ import unittest
 
 import layout  # noqa: E402  (puts the e2e and native harnesses on the path)
 import xnative  # noqa: E402
-from winehost import poll  # noqa: E402
 
 PREFIXES = ("/usr", "/opt/kestrova")
 
@@ -147,13 +146,7 @@ class InstalledExecutable(xnative.NativeTestCase):
         cls.root = install(os.environ["KESTROVA_BUILD_DIR"], os.path.join(cls.workdir, "stage"), "/usr")
 
     def test_runs_as_the_saver_through_the_xscreensaver_link(self):
-        self.xdotool("mousemove", 400, 300)
-        exe = os.path.join(self.root, layout.HACK_LINK)
-        with xnative.NativeRun(exe, ["/s"], self.env(), self.workdir) as saver:
-            poll(lambda: self.saver_window() or not saver.running(), 10, "the saver's window")
-            self.assertTrue(saver.running(), f"the saver ended: {saver.stderr()!r}")
-            self.xdotool("key", "space")
-            self.assert_exits(saver, 0, "a key press")
+        layout.assert_runs_as_saver(self, os.path.join(self.root, layout.HACK_LINK))
 
     @unittest.skipUnless(layout.source_has_help(), "this source's start-up has no --help")
     def test_help_prints_the_usage(self):
