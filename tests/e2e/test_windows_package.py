@@ -1,9 +1,10 @@
 """The Windows package: `cpack` in the windows build makes
 kestrova-VERSION-win32.zip. Its names and read-me are read from the file; the
-.scr from inside it runs on Wine as the built one does; the system reads the
-.scr's DPI settings from its manifest (a probe makes the activation context
-that the loader makes); and the saver still covers the whole screen on a
-display set to 144 DPI (150 %).
+.scr from inside it runs on Wine as the built one does; Windows reads the
+.scr's DPI settings from its manifest and its version from its version
+resource (a probe makes the activation context that the loader makes, and
+asks version.dll as Explorer does); and the saver still covers the whole
+screen on a display set to 144 DPI (150 %).
 
 The zip is made afresh by the test, with the build's own CPack configuration
 (KESTROVA_CPACK_CONFIG), into the test's working directory.
@@ -151,7 +152,45 @@ def observe(session, scr):
     return seen
 
 
+def file_facts(session, path):
+    """{name: value} of what Windows reads from the file: its manifest's DPI
+    settings and its version resource (tests/e2e/file_facts.c)."""
+    windows_path = "Z:" + path.replace("/", "\\")
+    with session.start(os.environ["KESTROVA_E2E_FILE_FACTS"], windows_path) as probe:
+        code = probe.wait(20)
+        output = probe.output()
+    if code != 0:
+        raise AssertionError(f"file_facts ended with {code}: {output}")
+    facts = {}
+    for line in output.splitlines():
+        if "=" in line:
+            name, value = line.strip().split("=", 1)
+            facts[name] = value.encode("ascii").decode("unicode_escape")
+        elif line.strip():
+            facts[line.split(":")[0].strip()] = line.strip()  # what it could not read, as it said
+    return facts
+
+
 class ZipOnWine(winehost.WineTestCase):
+    def test_windows_reads_the_manifest_and_the_version_of_the_scr_from_the_zip(self):
+        facts = file_facts(self.session, extracted_scr(self.session.workdir))
+        numbers = ".".join((version().split(".") + ["0"] * 4)[:4])
+        self.assertEqual(facts, {
+            # The loader's activation context, as at the program's start.
+            "dpiAware": "true/pm",
+            "dpiAwareness": "PerMonitorV2, PerMonitor",
+            # What Explorer's properties of the file show.
+            "FileVersionNumbers": numbers,
+            "ProductVersionNumbers": numbers,
+            "Translation": "0411 1200",
+            "FileDescription": "Kestrova スクリーンセーバー",
+            "FileVersion": version(),
+            "ProductName": "Kestrova",
+            "ProductVersion": version(),
+            "OriginalFilename": "kestrova.scr",
+            "InternalName": "kestrova",
+        })
+
     def test_the_scr_from_the_zip_runs_as_the_built_one(self):
         built = observe(self.session, self.scr)
         _, _, width, height = self.session.desktop
@@ -171,15 +210,6 @@ class HighDpiOnWine(winehost.WineTestCase):
         self.session.prefix.import_registry({r"HKEY_CURRENT_USER\Control Panel\Desktop": {"LogPixels": dpi}})
         self.session.stop_server()
         self.session.start_server()
-
-    def test_the_system_reads_the_dpi_settings_from_the_scr(self):
-        # As the loader does for the .scr's process: its manifest resource
-        # made into an activation context and asked for the two settings.
-        windows_path = "Z:" + self.scr.replace("/", "\\")
-        with self.session.start(os.environ["KESTROVA_E2E_MANIFEST_SETTINGS"], windows_path) as probe:
-            self.assertEqual(probe.wait(20), 0, probe.output())
-            lines = [line.strip() for line in probe.output().splitlines() if "=" in line or "none" in line]
-        self.assertEqual(lines, ["dpiAware=true/pm", "dpiAwareness=PerMonitorV2, PerMonitor"])
 
     def test_the_saver_covers_the_whole_screen_at_144_dpi(self):
         at_96 = observe(self.session, self.scr)
