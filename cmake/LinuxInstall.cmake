@@ -5,6 +5,7 @@
 #   share/applications/kestrova-settings.desktop   the settings dialog in the desktop's menus
 #   share/icons/hicolor/{32x32,48x48}/apps/kestrova.png   the program's icon
 #   share/man/man1/kestrova.1.gz                   the manual page
+# and, from DebianPackage.cmake, share/doc/kestrova/{copyright,changelog.gz}.
 
 install(TARGETS kestrova RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR})
 # Bound at load time, so that its global offset table is read-only
