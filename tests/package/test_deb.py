@@ -171,6 +171,8 @@ class DebianPackage(xnative.NativeTestCase):
                     with self.subTest(path):
                         self.assertTrue(os.path.lexists(path))
                         self.assertIn(path, listed)
+                self.assertIn("/usr/share/man/man1/kestrova.1.gz", run("man", "-aw", "kestrova").stdout.split())
+                self.assertEqual(os.path.realpath("/usr/" + layout.HACK_LINK), os.path.realpath("/usr/bin/kestrova"))
                 layout.assert_runs_as_saver(self, "/usr/bin/kestrova")
             finally:
                 if installed_version() is not None:
