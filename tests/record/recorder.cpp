@@ -133,6 +133,10 @@ std::vector<uint32_t> RecordingDesktop(int width, int height) {
 }
 
 std::vector<RecordedFrame> RecordSaver(const RecordingOptions& options, const std::string& settingsDirectory) {
+    // The program's state as at load: an earlier run in this process left
+    // its cursor origin, which this window's first mouse move would measure
+    // from, and might close on.
+    ResetProgramState();
     win32test::Reset(options.width, options.height);
     win32test::SetDesktop(RecordingDesktop(options.width, options.height));
     WriteSettings(options, settingsDirectory);
@@ -144,12 +148,6 @@ std::vector<RecordedFrame> RecordSaver(const RecordingOptions& options, const st
             frames.push_back(RecordedFrame{win32test::Now(), Screen(options.width, options.height)});
         });
 
-    // The program's state as at load: an earlier run in this process left
-    // its cursor origin, which this window's first mouse move would measure
-    // from, and might close on.
-    randomSource = nullptr;
-    cursorRecorded = 0;
-    cursorOrigin = POINT{0, 0};
     CreateSaverWindow(win32test::ProgramInstance());
     SeedRandom(options.seed);  // after the window's creation, which seeds with the calendar time
     win32test::RunFor(options.milliseconds);
