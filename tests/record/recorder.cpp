@@ -22,25 +22,22 @@ namespace {
 constexpr uint32_t kFrameInterval = 100;  // ms of virtual time
 constexpr int kTransparent = 252;         // the palette index of "unchanged"
 
-void WriteSettings(const RecordingOptions& options, const std::string& directory) {
+// The record as the dialog's controls would give it, written as the dialog writes it.
+void StoreSettings(const RecordingOptions& options, const std::string& directory) {
     setenv("KESTROVA_WINDIR", directory.c_str(), 1);
     LoadSaverStrings();
-    const struct {
-        const char* key;
-        int value;
-    } settings[] = {
-        {averageRadiusKey, options.averageRadius},
-        {washIntervalKey, options.washInterval},
-        {startOnDesktopKey, options.startOnDesktop ? 1 : 0},
-        {startOnBlackKey, options.startOnDesktop ? 0 : 1},
-        {densityThickKey, options.density == 0},
-        {densityNormalKey, options.density == 1},
-        {densityThinKey, options.density == 2},
-        {denseCentreKey, options.uniformSpread ? 0 : 1},
-        {uniformSpreadKey, options.uniformSpread ? 1 : 0},
-        {transparentBurstsKey, options.transparentBursts ? 1 : 0},
-    };
-    for (const auto& setting : settings) WriteSettingValue(appName, setting.key, setting.value);
+    SaverSettingsRecord& settings = SaverSettings;
+    settings.averageRadius = options.averageRadius;
+    settings.washInterval = options.washInterval;
+    settings.transparentBursts = options.transparentBursts ? 1 : 0;
+    settings.startOnDesktop = options.startOnDesktop ? 1 : 0;
+    settings.startOnBlack = options.startOnDesktop ? 0 : 1;
+    settings.densityThick = options.density == 0;
+    settings.densityNormal = options.density == 1;
+    settings.densityThin = options.density == 2;
+    settings.denseCentre = options.uniformSpread ? 0 : 1;
+    settings.uniformSpread = options.uniformSpread ? 1 : 0;
+    WriteSettings();
 }
 
 std::vector<uint32_t> Screen(int width, int height) {
@@ -139,7 +136,7 @@ std::vector<RecordedFrame> RecordSaver(const RecordingOptions& options, const st
     ResetProgramState();
     win32test::Reset(options.width, options.height);
     win32test::SetDesktop(RecordingDesktop(options.width, options.height));
-    WriteSettings(options, settingsDirectory);
+    StoreSettings(options, settingsDirectory);
     win32test::SetCallCosts(win32test::kWineCallCosts);
 
     std::vector<RecordedFrame> frames;
