@@ -6,6 +6,7 @@
 #include <cstdio>
 #include <cstring>
 
+#include "ascii.h"
 #include "call_record.h"
 #include "session.h"
 
@@ -16,10 +17,7 @@ bool SameClassName(const std::string& a, const char* b) {
     size_t length = std::strlen(b);
     if (a.size() != length) return false;
     for (size_t i = 0; i < length; ++i) {
-        unsigned char x = static_cast<unsigned char>(a[i]), y = static_cast<unsigned char>(b[i]);
-        if (x >= 'A' && x <= 'Z') x = static_cast<unsigned char>(x - 'A' + 'a');
-        if (y >= 'A' && y <= 'Z') y = static_cast<unsigned char>(y - 'A' + 'a');
-        if (x != y) return false;
+        if (FoldAsciiLetter(a[i]) != FoldAsciiLetter(b[i])) return false;
     }
     return true;
 }

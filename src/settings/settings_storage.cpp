@@ -7,6 +7,11 @@ namespace {
 const SettingControl numberField = SettingControl::NumberField;
 const SettingControl checkState = SettingControl::CheckState;
 
+// The section name is loaded with a limit of 28 bytes, the terminator
+// included, though its buffer holds 40, as the entry point fills it; string
+// 1007 fits within either.
+const int appNameLoadLimit = 28;
+
 }  // namespace
 
 constexpr SettingRow settingsTable[10] = {
@@ -46,7 +51,7 @@ const SettingRow& InFilePlace(int place) {
 
 // A null instance names the module that created the process: the program itself.
 void LoadSaverStrings() {
-    LoadStringA(nullptr, IDS_APPNAME, appName, 28);
+    LoadStringA(nullptr, IDS_APPNAME, appName, appNameLoadLimit);
     LoadStringA(nullptr, IDS_INIFILE, iniFileName, sizeof iniFileName);
 }
 
