@@ -69,10 +69,9 @@ HDC NewDeviceContext(DeviceContext context) {
 
 // Where two rectangles of the same size, one on each surface, are both inside
 // their surfaces: clips the destination rectangle and moves the source with it.
-bool ClipCopy(const Surface& destination, const Surface& source, int& x, int& y, int& width, int& height,
-              int& sourceX, int& sourceY) {
-    auto clipAxis = [](int& position, int& length, int& other, LONG low, LONG high, LONG otherLow,
-                       LONG otherHigh) {
+bool ClipCopy(const Surface& destination, const Surface& source, int& x, int& y, int& width, int& height, int& sourceX,
+              int& sourceY) {
+    auto clipAxis = [](int& position, int& length, int& other, LONG low, LONG high, LONG otherLow, LONG otherHigh) {
         int start = std::max<LONG>({position, low, otherLow - (other - position)});
         int end = std::min<LONG>({static_cast<LONG>(position) + length, high, otherHigh - (other - position)});
         if (end <= start) return false;

@@ -191,12 +191,18 @@ int CharacterFor(UINT key, bool shift) {
     if (key >= 'A' && key <= 'Z') return shift ? static_cast<int>(key) : FoldAsciiLetter(static_cast<char>(key));
     if (key >= '0' && key <= '9') return static_cast<int>(key);
     switch (key) {
-        case VK_SPACE: return ' ';
-        case VK_RETURN: return '\r';
-        case VK_ESCAPE: return 0x1B;
-        case VK_BACK: return 0x08;
-        case VK_TAB: return '\t';
-        default: return -1;
+        case VK_SPACE:
+            return ' ';
+        case VK_RETURN:
+            return '\r';
+        case VK_ESCAPE:
+            return 0x1B;
+        case VK_BACK:
+            return 0x08;
+        case VK_TAB:
+            return '\t';
+        default:
+            return -1;
     }
 }
 

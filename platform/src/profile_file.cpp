@@ -47,7 +47,6 @@ std::string_view WithoutTrailingLeadByte(std::string_view name) {
 
 bool HasLineBreak(std::string_view text) { return text.find_first_of(kNewLine) != std::string_view::npos; }
 
-
 // Whether "[section]" and "key=value" read back as these names and this value.
 bool CanStore(std::string_view section, std::string_view key, std::string_view value, bool utf8) {
     if (HasLineBreak(section) || HasLineBreak(key) || HasLineBreak(value)) return false;
@@ -180,10 +179,17 @@ std::optional<std::uint32_t> ProfileValueToUint(std::string_view value) {
     std::uint32_t base = 10;
     if (i + 1 < value.size() && value[i] == '0') {
         switch (value[i + 1]) {
-            case 'x': base = 16; break;
-            case 'o': base = 8; break;
-            case 'b': base = 2; break;
-            default: break;
+            case 'x':
+                base = 16;
+                break;
+            case 'o':
+                base = 8;
+                break;
+            case 'b':
+                base = 2;
+                break;
+            default:
+                break;
         }
         if (base != 10) i += 2;
     }

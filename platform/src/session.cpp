@@ -39,7 +39,7 @@ std::unique_ptr<Display> DefaultDisplay() {
 
 Session::Session(std::unique_ptr<Display> display) : display_(std::move(display)) {
     static const COLORREF kBrushColours[] = {RGB(255, 255, 255), RGB(192, 192, 192), RGB(128, 128, 128),
-                                            RGB(64, 64, 64),    RGB(0, 0, 0),       RGB(0, 0, 0)};
+                                             RGB(64, 64, 64),    RGB(0, 0, 0),       RGB(0, 0, 0)};
     for (int index = WHITE_BRUSH; index <= NULL_BRUSH; ++index) {
         auto [handle, brush] = gdiObjects.Add();
         brush->kind = GdiObject::Kind::Brush;

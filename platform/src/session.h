@@ -83,7 +83,7 @@ struct GdiObject {
 
 struct DeviceContext {
     enum class Kind { Window, Memory } kind = Kind::Memory;
-    HWND window = nullptr;  // window DCs; null is the whole screen
+    HWND window = nullptr;     // window DCs; null is the whole screen
     HGDIOBJ bitmap = nullptr;  // memory DCs
     HGDIOBJ brush = nullptr;
     // Where it draws, kept up to date as bitmaps are selected, so that a
@@ -166,7 +166,7 @@ public:
     // ---- Cursor and keyboard
     POINT cursor{};
     HCURSOR currentCursor = nullptr;
-    std::array<bool, 256> keysDown{};  // as the devices are now
+    std::array<bool, 256> keysDown{};             // as the devices are now
     std::array<bool, 256> keysDownForMessages{};  // as of the last key message retrieved
 
     // ---- Dialogs (kept by the dialog manager)

@@ -6,10 +6,12 @@
 
 void SaveSettings(HWND dialog) {
     for (const SettingRow& setting : settingsTable) {
-        SaverSettings.*setting.field =
-            setting.control == SettingControl::NumberField
-                ? static_cast<INT>(GetDlgItemInt(dialog, setting.controlId, nullptr, FALSE))
-                : static_cast<INT>(IsDlgButtonChecked(dialog, setting.controlId));
+        INT& field = SaverSettings.*setting.field;
+        if (setting.control == SettingControl::NumberField) {
+            field = static_cast<INT>(GetDlgItemInt(dialog, setting.controlId, nullptr, FALSE));
+        } else {
+            field = static_cast<INT>(IsDlgButtonChecked(dialog, setting.controlId));
+        }
     }
     WriteSettings();
     EndDialog(dialog, 1);

@@ -15,11 +15,21 @@ TEST(AsciiCaseTest, OnlyTheLettersAToZFold) {
         char in;
         char out;
     } cases[] = {
-        {'A', 'a'}, {'M', 'm'}, {'Z', 'z'},
+        {'A', 'a'},
+        {'M', 'm'},
+        {'Z', 'z'},
         // Their neighbours, which a fold by setting bit 0x20 would change.
-        {'@', '@'}, {'[', '['}, {'`', '`'}, {'{', '{'}, {'a', 'a'}, {'z', 'z'}, {'0', '0'},
+        {'@', '@'},
+        {'[', '['},
+        {'`', '`'},
+        {'{', '{'},
+        {'a', 'a'},
+        {'z', 'z'},
+        {'0', '0'},
         // Bytes above 0x7F, the lead and trail bytes of code page 932 among them.
-        {'\x81', '\x81'}, {'\xC1', '\xC1'}, {'\xE1', '\xE1'},
+        {'\x81', '\x81'},
+        {'\xC1', '\xC1'},
+        {'\xE1', '\xE1'},
     };
     for (const auto& c : cases) EXPECT_EQ(platform::FoldAsciiLetter(c.in), c.out) << "byte " << int(c.in & 0xFF);
 }
@@ -63,8 +73,8 @@ TEST(AsciiCaseTest, LetterKeysMakeSmallLettersUnlessShifted) {
     windowClass.lpfnWndProc = CharacterProc;
     windowClass.lpszClassName = "Characters";
     ASSERT_NE(RegisterClassA(&windowClass), 0);
-    HWND window = CreateWindowExA(0, "Characters", "", WS_POPUP | WS_VISIBLE, 0, 0, 320, 200, nullptr, nullptr,
-                                  nullptr, nullptr);
+    HWND window = CreateWindowExA(0, "Characters", "", WS_POPUP | WS_VISIBLE, 0, 0, 320, 200, nullptr, nullptr, nullptr,
+                                  nullptr);
     ASSERT_NE(window, nullptr);
     win32test::RunUntilIdle();
     characters.clear();

@@ -40,8 +40,8 @@ TEST_F(ProgramStateTest, ResetUndoesWhatASaverRunLeft) {
     const SaverSettingsRecord defaults;
     const SaverSettingsRecord& now = SaverSettings;
     EXPECT_EQ(std::vector<INT>({now.averageRadius, now.washInterval, now.transparentBursts, now.startOnDesktop,
-                                now.startOnBlack, now.densityThick, now.densityNormal, now.densityThin,
-                                now.denseCentre, now.uniformSpread}),
+                                now.startOnBlack, now.densityThick, now.densityNormal, now.densityThin, now.denseCentre,
+                                now.uniformSpread}),
               std::vector<INT>({defaults.averageRadius, defaults.washInterval, defaults.transparentBursts,
                                 defaults.startOnDesktop, defaults.startOnBlack, defaults.densityThick,
                                 defaults.densityNormal, defaults.densityThin, defaults.denseCentre,
@@ -54,8 +54,8 @@ TEST_F(ProgramStateTest, ResetUndoesWhatASaverRunLeft) {
     EXPECT_EQ(canvas.snapshotBitmap, nullptr);
     EXPECT_EQ(canvas.previousBitmap, nullptr);
     EXPECT_EQ(canvas.timerId, 0u);
-    EXPECT_EQ(std::vector<INT>({canvas.firstTick, canvas.width, canvas.height, canvas.burstCounter,
-                                canvas.densityFactor}),
+    EXPECT_EQ(std::vector<INT>(
+                  {canvas.firstTick, canvas.width, canvas.height, canvas.burstCounter, canvas.densityFactor}),
               std::vector<INT>(5, 0));
     EXPECT_TRUE(columnSpeed.empty());
     EXPECT_TRUE(columnFraction.empty());

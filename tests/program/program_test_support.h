@@ -49,9 +49,7 @@ protected:
         return std::string(std::istreambuf_iterator<char>(file), std::istreambuf_iterator<char>());
     }
 
-    void WriteSettingsFile(const std::string& bytes) const {
-        std::ofstream(SettingsFile(), std::ios::binary) << bytes;
-    }
+    void WriteSettingsFile(const std::string& bytes) const { std::ofstream(SettingsFile(), std::ios::binary) << bytes; }
 
     static bool WasCalled(const std::string& line) {
         const std::vector<std::string> calls = win32test::Calls();

@@ -78,8 +78,8 @@ bool PutLoopExtension(GifFileType* gif) {
            EGifPutExtensionBlock(gif, 3, loopForever) == GIF_OK && EGifPutExtensionTrailer(gif) == GIF_OK;
 }
 
-bool PutFrame(GifFileType* gif, int width, const std::vector<GifByteType>& indices,
-              std::vector<GifByteType>& shown, bool first) {
+bool PutFrame(GifFileType* gif, int width, const std::vector<GifByteType>& indices, std::vector<GifByteType>& shown,
+              bool first) {
     int height = static_cast<int>(indices.size()) / width;
     // The rectangle that holds every changed pixel; one pixel when none changed.
     int left = width, right = 0, top = height, bottom = 0;
