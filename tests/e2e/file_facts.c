@@ -11,8 +11,8 @@
 
 static const wchar_t kSettings2005[] = L"http://schemas.microsoft.com/SMI/2005/WindowsSettings";
 static const wchar_t kSettings2016[] = L"http://schemas.microsoft.com/SMI/2016/WindowsSettings";
-static const wchar_t* const kVersionStrings[] = {L"FileDescription", L"FileVersion", L"ProductName",
-                                                 L"ProductVersion", L"OriginalFilename", L"InternalName"};
+static const wchar_t* const kVersionStrings[] = {L"FileDescription", L"FileVersion",      L"ProductName",
+                                                 L"ProductVersion",  L"OriginalFilename", L"InternalName"};
 
 static void PrintValue(const wchar_t* name, const wchar_t* value) {
     printf("%ls=", name);
@@ -65,8 +65,7 @@ static void PrintVersion(const wchar_t* file) {
         printf("FileVersionNumbers=%u.%u.%u.%u\n", HIWORD(fixed->dwFileVersionMS), LOWORD(fixed->dwFileVersionMS),
                HIWORD(fixed->dwFileVersionLS), LOWORD(fixed->dwFileVersionLS));
         printf("ProductVersionNumbers=%u.%u.%u.%u\n", HIWORD(fixed->dwProductVersionMS),
-               LOWORD(fixed->dwProductVersionMS), HIWORD(fixed->dwProductVersionLS),
-               LOWORD(fixed->dwProductVersionLS));
+               LOWORD(fixed->dwProductVersionMS), HIWORD(fixed->dwProductVersionLS), LOWORD(fixed->dwProductVersionLS));
     }
     WORD* translation = NULL;
     if (!VerQueryValueW(data, L"\\VarFileInfo\\Translation", (void**)&translation, &length) || length < 4) {
