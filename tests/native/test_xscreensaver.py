@@ -149,6 +149,13 @@ class XScreenSaver(unittest.TestCase):
             self.assertEqual(cmdline.read().split(b"\0")[1:-1], [b"--root"])
         if self.as_root:
             self.assertEqual(os.stat(f"/proc/{pids[0]}").st_uid, UNPRIVILEGED)
+        # It draws in the daemon's window, which covers the screen.
+        with open(f"/proc/{pids[0]}/environ", "rb") as environ:
+            variables = dict(item.split(b"=", 1) for item in environ.read().split(b"\0") if b"=" in item)
+        window = int(variables[b"XSCREENSAVER_WINDOW"], 0)
+        info = winehost.x_tool(self.xvfb.env(), "xwininfo", "-id", hex(window))
+        self.assertIn("IsViewable", info)
+        self.assertRegex(info, rf"Width: {xnative.SCREEN[0]}\s+Height: {xnative.SCREEN[1]}")
         return pids[0], elapsed
 
     def wait_for_end(self, pid, since):
