@@ -42,7 +42,13 @@ void InstallTerminationHandlers() {
     sigemptyset(&action.sa_mask);
     for (int number : endingSignals) sigaddset(&action.sa_mask, number);
     action.sa_flags = SA_RESTART;
-    for (int number : endingSignals) sigaction(number, &action, nullptr);
+    // A signal ignored from the start stays ignored: nohup's SIGHUP, the
+    // SIGINT of a shell's background job.
+    for (int number : endingSignals) {
+        struct sigaction previous {};
+        if (sigaction(number, nullptr, &previous) == 0 && previous.sa_handler == SIG_IGN) continue;
+        sigaction(number, &action, nullptr);
+    }
 }
 
 int TerminationSignal() { return receivedSignal; }

@@ -9,7 +9,8 @@
 
 namespace platform {
 
-// Catches the three signals; a signal only records itself and wakes a wait.
+// Catches the three signals, but for those that the process was started
+// ignoring; a signal only records itself and wakes a wait.
 void InstallTerminationHandlers();
 
 // The signal that requested the end, or 0.

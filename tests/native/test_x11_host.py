@@ -84,6 +84,23 @@ class HostMode(xnative.NativeTestCase):
         self.assert_exits(saver, -number, signal.Signals(number).name)
         self.assertEqual(saver.stderr(), "")
 
+    def test_a_signal_ignored_from_the_start_stays_ignored(self):
+        # As under nohup: a hangup does not end the saver.
+        with xnative.XClient(self.xvfb.display) as client:
+            window = client.make_window(*AREA, BLUE)
+            previous = signal.signal(signal.SIGHUP, signal.SIG_IGN)
+            try:
+                saver = self.start("-window-id", hex(window), **SETTINGS)
+            finally:
+                signal.signal(signal.SIGHUP, previous)
+            with saver:
+                time.sleep(1.0)
+                saver.signal(signal.SIGHUP)
+                time.sleep(0.5)
+                self.assertTrue(saver.running(), saver.stderr())
+                saver.signal(signal.SIGTERM)
+                self.assert_ends_by(saver, signal.SIGTERM)
+
     def test_input_does_not_end_it(self):
         # The daemon owns the input: keys and the pointer are not the saver's.
         with xnative.XClient(self.xvfb.display) as client:
