@@ -88,12 +88,7 @@ class HostMode(xnative.NativeTestCase):
         # As under nohup: a hangup does not end the saver.
         with xnative.XClient(self.xvfb.display) as client:
             window = client.make_window(*AREA, BLUE)
-            previous = signal.signal(signal.SIGHUP, signal.SIG_IGN)
-            try:
-                saver = self.start("-window-id", hex(window), **SETTINGS)
-            finally:
-                signal.signal(signal.SIGHUP, previous)
-            with saver:
+            with self.start("-window-id", hex(window), ignore=(signal.SIGHUP,), **SETTINGS) as saver:
                 time.sleep(1.0)
                 saver.signal(signal.SIGHUP)
                 time.sleep(0.5)

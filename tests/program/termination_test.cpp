@@ -15,6 +15,8 @@ class TerminationTest : public ProgramTest {
 protected:
     void SetUp() override {
         ProgramTest::SetUp();
+        // Caught whatever this process inherited (nohup ignores SIGHUP).
+        for (int signal : {SIGTERM, SIGINT, SIGHUP}) ::signal(signal, SIG_DFL);
         platform::InstallTerminationHandlers();
     }
     void TearDown() override {
