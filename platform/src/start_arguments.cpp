@@ -134,7 +134,8 @@ StartRequest ReadStartArguments(const std::vector<std::string>& arguments, const
                 const std::string allowed = argument + " takes a number from 0 to 4294967295";
                 uint32_t value = 0;
                 if (!hasValue) return Refusal(kUsageError, allowed);
-                if (!ReadUnsigned(arguments[++i], value)) return Refusal(kUsageError, allowed + ", not " + arguments[i]);
+                if (!ReadUnsigned(arguments[++i], value))
+                    return Refusal(kUsageError, allowed + ", not " + arguments[i]);
                 request.overrides.push_back({option->number, value});
                 break;
             }
@@ -205,15 +206,19 @@ std::string UsageText(const SaverSettingValues& defaults, const std::string& set
            "  --wash-interval N         bursts between washes, 0 to 4294967295 (default " +
            number(S::WashInterval) +
            ")\n"
-           "  --start desktop|black     the starting screen (default " + start +
+           "  --start desktop|black     the starting screen (default " +
+           start +
            ")\n"
            "  --density thick|normal|thin\n"
-           "                            density of the dots (default " + density +
+           "                            density of the dots (default " +
+           density +
            ")\n"
-           "  --spread centre|uniform   dots dense at the centre or uniform over the disc (default " + spread +
+           "  --spread centre|uniform   dots dense at the centre or uniform over the disc (default " +
+           spread +
            ")\n"
            "  --transparent, --no-transparent\n"
-           "                            whether about one burst in ten is transparent (default " + transparent +
+           "                            whether about one burst in ten is transparent (default " +
+           transparent +
            ")\n"
            "  -h, --help                this text\n"
            "\n"

@@ -33,9 +33,7 @@ using SaverSettingValues = std::array<uint32_t, kSaverSettingCount>;
 struct SettingOverride {
     SaverSetting setting;
     uint32_t value;
-    bool operator==(const SettingOverride& other) const {
-        return setting == other.setting && value == other.value;
-    }
+    bool operator==(const SettingOverride& other) const { return setting == other.setting && value == other.value; }
 };
 
 struct StartRequest {

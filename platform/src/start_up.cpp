@@ -40,8 +40,8 @@ int StartUp(int argc, char** argv, const ProgramSettings* settings) {
     std::vector<std::string> arguments(argv + 1, argv + argc);
     std::vector<const char*> pointers(argv, argv + argc);
     std::string commandLine = win32test::CommandLineFromArguments(argc, pointers.data());
-    StartRequest request =
-        ReadStartArguments(arguments, std::getenv("XSCREENSAVER_WINDOW"), win32test::ArgumentTail(commandLine.c_str()));
+    StartRequest request = ReadStartArguments(arguments, std::getenv("XSCREENSAVER_WINDOW"),
+                                              win32test::ArgumentTail(commandLine.c_str()));
     switch (request.action) {
         case StartRequest::Action::Refuse:
             std::fprintf(stderr, "kestrova: %s\n", request.message.c_str());
@@ -65,7 +65,8 @@ int StartUp(int argc, char** argv, const ProgramSettings* settings) {
         std::string file, section;
         settings->loadNames(file, section);
         for (const SettingOverride& setting : request.overrides)
-            if (const char* key = settings->keyOf(setting.setting)) OverrideProfileInt(file, section, key, setting.value);
+            if (const char* key = settings->keyOf(setting.setting))
+                OverrideProfileInt(file, section, key, setting.value);
     }
 
     InstallTerminationHandlers();

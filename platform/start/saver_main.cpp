@@ -8,18 +8,17 @@
 namespace {
 
 // The record's field for each setting that the options name.
-INT SaverSettingsRecord::* const settingFields[platform::kSaverSettingCount] = {
-    &SaverSettingsRecord::averageRadius,  &SaverSettingsRecord::washInterval,
-    &SaverSettingsRecord::startOnDesktop, &SaverSettingsRecord::startOnBlack,
-    &SaverSettingsRecord::densityThick,   &SaverSettingsRecord::densityNormal,
-    &SaverSettingsRecord::densityThin,    &SaverSettingsRecord::denseCentre,
-    &SaverSettingsRecord::uniformSpread,  &SaverSettingsRecord::transparentBursts,
+INT SaverSettingsRecord::*const settingFields[platform::kSaverSettingCount] = {
+    &SaverSettingsRecord::averageRadius,     &SaverSettingsRecord::washInterval, &SaverSettingsRecord::startOnDesktop,
+    &SaverSettingsRecord::startOnBlack,      &SaverSettingsRecord::densityThick, &SaverSettingsRecord::densityNormal,
+    &SaverSettingsRecord::densityThin,       &SaverSettingsRecord::denseCentre,  &SaverSettingsRecord::uniformSpread,
+    &SaverSettingsRecord::transparentBursts,
 };
 
 const char* KeyOf(platform::SaverSetting setting) {
     INT SaverSettingsRecord::*field = settingFields[static_cast<int>(setting)];
-    for (const StoredSetting& stored : storedSettings)
-        if (stored.field == field) return stored.key;
+    for (const SettingRow& row : settingsTable)
+        if (row.field == field) return row.key;
     return nullptr;
 }
 
@@ -32,7 +31,8 @@ void LoadNames(std::string& fileName, std::string& section) {
 platform::SaverSettingValues Defaults() {
     const SaverSettingsRecord defaults;
     platform::SaverSettingValues values{};
-    for (int i = 0; i < platform::kSaverSettingCount; ++i) values[i] = static_cast<uint32_t>(defaults.*settingFields[i]);
+    for (int i = 0; i < platform::kSaverSettingCount; ++i)
+        values[i] = static_cast<uint32_t>(defaults.*settingFields[i]);
     return values;
 }
 

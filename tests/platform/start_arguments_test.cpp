@@ -35,6 +35,7 @@ TEST(StartArguments, EveryFormWithItsRunOrItsRefusal) {
         int exitCode;  // Refuse
         std::string message;
     } cases[] = {
+        // clang-format off
         // Windows tails go to WinMain as they are, also with a daemon's window.
         {{"/s"}, nullptr, Action::Run, "/s", Kind::OwnWindow, 0, kNone, 0, ""},
         {{}, nullptr, Action::Run, "", Kind::OwnWindow, 0, kNone, 0, ""},
@@ -124,10 +125,11 @@ TEST(StartArguments, EveryFormWithItsRunOrItsRefusal) {
         // The first fault is the one told, even before a --help.
         {{"--radius", "x", "--help"}, nullptr, Action::Refuse, "", Kind::OwnWindow, 0, kNone, 2,
          "--radius takes a number from 0 to 4294967295, not x"},
+        // clang-format on
     };
     for (const Case& c : cases) {
-        SCOPED_TRACE("arguments \"" + Joined(c.arguments) + "\", XSCREENSAVER_WINDOW=" +
-                     (c.daemonWindow ? c.daemonWindow : "(unset)"));
+        SCOPED_TRACE("arguments \"" + Joined(c.arguments) +
+                     "\", XSCREENSAVER_WINDOW=" + (c.daemonWindow ? c.daemonWindow : "(unset)"));
         StartRequest request = ReadStartArguments(c.arguments, c.daemonWindow, Joined(c.arguments));
         ASSERT_EQ(request.action, c.action) << request.message;
         if (c.action == Action::Refuse) {
@@ -147,19 +149,37 @@ TEST(StartArguments, EveryFormWithItsRunOrItsRefusal) {
 TEST(StartArguments, UsageNamesTheOptionsDefaultsAndSettingsFile) {
     SaverSettingValues defaults{100, 50, 1, 0, 0, 1, 0, 1, 0, 1};
     std::string usage = UsageText(defaults, "/home/someone/.config/kestrova/control.ini");
-    for (const char* expected :
-         {"--root", "-root", "--window-id ID", "-window-id ID", "--radius N", "0 to 4294967295 (default 100)",
-          "--wash-interval N", "(default 50)", "--start desktop|black", "(default desktop)",
-          "--density thick|normal|thin", "(default normal)", "--spread centre|uniform", "(default centre)",
-          "--transparent, --no-transparent", "(default --transparent)", "--help", "/s", "/c", "KESTROVA_DISPLAY",
-          "KESTROVA_WINDIR", "XSCREENSAVER_WINDOW", "Settings: /home/someone/.config/kestrova/control.ini\n"})
+    const char* const parts[] = {"--root",
+                                 "-root",
+                                 "--window-id ID",
+                                 "-window-id ID",
+                                 "--radius N",
+                                 "0 to 4294967295 (default 100)",
+                                 "--wash-interval N",
+                                 "(default 50)",
+                                 "--start desktop|black",
+                                 "(default desktop)",
+                                 "--density thick|normal|thin",
+                                 "(default normal)",
+                                 "--spread centre|uniform",
+                                 "(default centre)",
+                                 "--transparent, --no-transparent",
+                                 "(default --transparent)",
+                                 "--help",
+                                 "/s",
+                                 "/c",
+                                 "KESTROVA_DISPLAY",
+                                 "KESTROVA_WINDIR",
+                                 "XSCREENSAVER_WINDOW",
+                                 "Settings: /home/someone/.config/kestrova/control.ini\n"};
+    for (const char* expected : parts)
         EXPECT_NE(usage.find(expected), std::string::npos) << expected << " in\n" << usage;
 
     // The defaults shown are those given.
     SaverSettingValues other{7, 8, 0, 1, 0, 0, 1, 0, 1, 0};
     std::string changed = UsageText(other, "control.ini");
-    for (const char* expected : {"(default 7)", "(default 8)", "(default black)", "(default thin)",
-                                 "(default uniform)", "(default --no-transparent)"})
+    for (const char* expected : {"(default 7)", "(default 8)", "(default black)", "(default thin)", "(default uniform)",
+                                 "(default --no-transparent)"})
         EXPECT_NE(changed.find(expected), std::string::npos) << expected << " in\n" << changed;
 }
 
