@@ -189,7 +189,7 @@ std::string UsageText(const SaverSettingValues& defaults, const std::string& set
            "\n"
            "Switches, as on Windows:\n"
            "  /s, -s, s                 the saver, in a window of its own over the whole screen\n"
-           "  /c, -c, c, anything else  the settings dialog (not shown on an X display)\n"
+           "  /c, -c, c, anything else  the settings dialog\n"
            "\n"
            "Host mode, for screen-saver daemons such as XScreenSaver:\n"
            "  --root, -root             draw in the daemon's window ($XSCREENSAVER_WINDOW),\n"
