@@ -1,7 +1,7 @@
 # `cmake --install` of the native build, into any prefix (GNUInstallDirs):
 #   bin/kestrova                                   the executable
 #   libexec/xscreensaver/kestrova                  a link to it, where Debian's XScreenSaver looks for programs
-#   share/xscreensaver/config/kestrova.xml         XScreenSaver's settings panel, when the source has it
+#   share/xscreensaver/config/kestrova.xml         XScreenSaver's settings panel
 #   share/applications/kestrova-settings.desktop   the settings dialog in the desktop's menus
 #   share/icons/hicolor/{32x32,48x48}/apps/kestrova.png   the program's icon
 #   share/man/man1/kestrova.1.gz                   the manual page
@@ -19,10 +19,8 @@ file(MAKE_DIRECTORY ${CMAKE_BINARY_DIR}/install/xscreensaver)
 file(CREATE_LINK ${HACK_TARGET} ${HACK_LINK} SYMBOLIC)
 install(FILES ${HACK_LINK} DESTINATION ${CMAKE_INSTALL_LIBEXECDIR}/xscreensaver)
 
-if(EXISTS ${CMAKE_SOURCE_DIR}/data/xscreensaver/kestrova.xml)
-    install(FILES ${CMAKE_SOURCE_DIR}/data/xscreensaver/kestrova.xml
-            DESTINATION ${CMAKE_INSTALL_DATADIR}/xscreensaver/config)
-endif()
+# The settings panel that XScreenSaver's settings program shows for the saver.
+install(FILES ${CMAKE_SOURCE_DIR}/data/xscreensaver/kestrova.xml DESTINATION ${CMAKE_INSTALL_DATADIR}/xscreensaver/config)
 
 install(FILES ${CMAKE_SOURCE_DIR}/data/linux/kestrova-settings.desktop DESTINATION ${CMAKE_INSTALL_DATADIR}/applications)
 

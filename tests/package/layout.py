@@ -32,24 +32,11 @@ def installed_files():
         "share/man/man1/kestrova.1.gz": "file",
         "share/doc/kestrova/copyright": "file",
         "share/doc/kestrova/changelog.gz": "file",
+        "share/xscreensaver/config/kestrova.xml": "file",
     }
     for size in ICON_SIZES:
         files[f"share/icons/hicolor/{size}x{size}/apps/kestrova.png"] = "file"
-    if os.path.exists(XSCREENSAVER_SETTINGS):
-        files["share/xscreensaver/config/kestrova.xml"] = "file"
     return files
-
-
-def source_has_help():
-    """Whether the native start-up of this source knows --help."""
-    for folder in ("platform/src", "src/shell"):
-        for root, _dirs, names in os.walk(os.path.join(SOURCE_DIR, folder)):
-            for name in names:
-                if name.endswith((".cpp", ".h")):
-                    with open(os.path.join(root, name), encoding="utf-8", errors="replace") as f:
-                        if '"--help"' in f.read():
-                            return True
-    return False
 
 
 def assert_runs_as_saver(test, exe):

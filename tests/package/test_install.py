@@ -82,10 +82,9 @@ class InstallTree(unittest.TestCase):
         with open(os.path.join(self.build_dir, "kestrova"), "rb") as built, \
                 open(os.path.join(root, "bin/kestrova"), "rb") as installed:
             self.assertEqual(installed.read(), built.read())
-        if os.path.exists(layout.XSCREENSAVER_SETTINGS):
-            with open(layout.XSCREENSAVER_SETTINGS, "rb") as source, \
-                    open(os.path.join(root, "share/xscreensaver/config/kestrova.xml"), "rb") as installed:
-                self.assertEqual(installed.read(), source.read())
+        with open(layout.XSCREENSAVER_SETTINGS, "rb") as source, \
+                open(os.path.join(root, "share/xscreensaver/config/kestrova.xml"), "rb") as installed:
+            self.assertEqual(installed.read(), source.read())
         with gzip.open(os.path.join(root, "share/doc/kestrova/changelog.gz"), "rt", encoding="utf-8") as f:
             self.assertTrue(f.readline().startswith(f"kestrova ({os.environ['KESTROVA_VERSION']}) "))
 
@@ -148,7 +147,6 @@ class InstalledExecutable(xnative.NativeTestCase):
     def test_runs_as_the_saver_through_the_xscreensaver_link(self):
         layout.assert_runs_as_saver(self, os.path.join(self.root, layout.HACK_LINK))
 
-    @unittest.skipUnless(layout.source_has_help(), "this source's start-up has no --help")
     def test_help_prints_the_usage(self):
         exe = os.path.join(self.root, "bin/kestrova")
         result = subprocess.run([exe, "--help"], env=self.env(), capture_output=True, text=True, timeout=20)
