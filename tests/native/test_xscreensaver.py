@@ -59,6 +59,9 @@ class XScreenSaver(unittest.TestCase):
 
     @classmethod
     def setUpClass(cls):
+        # The daemon runs an installed kestrova before the test's own copy.
+        cls.install_lock = xnative.SystemInstallLock(exclusive=False)
+        cls.install_lock.acquire()
         cls.as_root = os.geteuid() == 0
         cls.workdir = tempfile.mkdtemp(prefix="kestrova-xscreensaver-")
         os.chmod(cls.workdir, 0o755)
@@ -109,6 +112,7 @@ class XScreenSaver(unittest.TestCase):
         cls.log.close()
         cls.xvfb.__exit__(None, None, None)
         shutil.rmtree(cls.workdir, ignore_errors=True)
+        cls.install_lock.release()
 
     @classmethod
     def as_user(cls, command):

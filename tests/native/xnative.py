@@ -18,6 +18,7 @@ executable) and KESTROVA_E2E_WORKDIR.
 
 import contextlib
 import ctypes
+import fcntl
 import ctypes.util
 import os
 import shutil
@@ -39,6 +40,42 @@ def write_settings(windows_dir, **settings):
     os.makedirs(windows_dir, exist_ok=True)
     with open(os.path.join(windows_dir, "control.ini"), "wb") as out:
         out.write(("\r\n".join(lines) + "\r\n").encode("cp932"))
+
+
+# XScreenSaver runs a hack from its own directory first, where the Debian
+# package puts a link to the installed kestrova: a test that runs the daemon
+# must not meet a package that another test installs meanwhile. Such tests
+# share this lock, the package test takes it alone; a lock file, not a ctest
+# resource, since test runs of several checkouts may share the machine.
+SYSTEM_INSTALL_LOCK = "/tmp/kestrova-system-install.lock"
+
+
+class SystemInstallLock:
+    """flock on SYSTEM_INSTALL_LOCK: shared while a test relies on no
+    package being installed, exclusive while a test installs one."""
+
+    def __init__(self, exclusive):
+        self._exclusive = exclusive
+        self._file = None
+
+    def acquire(self):
+        self._file = open(SYSTEM_INSTALL_LOCK, "a")
+        with contextlib.suppress(PermissionError):
+            os.chmod(SYSTEM_INSTALL_LOCK, 0o666)  # test runs of other users lock it too
+        fcntl.flock(self._file, fcntl.LOCK_EX if self._exclusive else fcntl.LOCK_SH)
+
+    def release(self):
+        if self._file:
+            self._file.close()  # closing drops the lock
+            self._file = None
+
+    def __enter__(self):
+        self.acquire()
+        return self
+
+    def __exit__(self, *exc):
+        self.release()
+        return False
 
 
 class NativeRun:

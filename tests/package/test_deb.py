@@ -4,16 +4,15 @@ with dpkg, a saver run of the installed kestrova on a private Xvfb and a
 removal that leaves no file behind.
 
 The package is made afresh by the test, with the build's own CPack
-configuration, into the test's working directory. dpkg runs are serialised
-across worktrees and test runs by a lock file, and a package left installed
-by an earlier run is removed first.
+configuration, into the test's working directory. While it is installed the
+test holds xnative's system install lock alone, so that no other test run on
+the machine meets it (XScreenSaver would run it instead of a test's own
+kestrova); a package left installed by an earlier run is removed first.
 
 Configured by ctest: KESTROVA_BUILD_DIR, KESTROVA_VERSION, KESTROVA_NATIVE
 and KESTROVA_E2E_WORKDIR.
 """
 
-import contextlib
-import fcntl
 import os
 import re
 import subprocess
@@ -26,7 +25,6 @@ import xnative  # noqa: E402
 
 PACKAGE = "kestrova"
 FONT_DEPENDENCY = "fonts-ipafont-gothic | fonts-japanese-gothic"
-DPKG_LOCK = "/tmp/kestrova-package-test.lock"
 LINTIAN_FAILING = ("E", "W")  # errors and warnings fail; the rest is reported
 
 
@@ -72,17 +70,6 @@ def dpkg(*args):
         if "lock" not in result.stderr or time.monotonic() > deadline:
             raise AssertionError(f"dpkg {' '.join(args)} failed:\n{result.stdout}{result.stderr}")
         time.sleep(1)
-
-
-@contextlib.contextmanager
-def dpkg_turn():
-    """Holds the lock that serialises these tests' use of dpkg."""
-    with open(DPKG_LOCK, "a") as lock:
-        fcntl.flock(lock, fcntl.LOCK_EX)
-        try:
-            yield
-        finally:
-            fcntl.flock(lock, fcntl.LOCK_UN)
 
 
 class DebianPackage(xnative.NativeTestCase):
@@ -157,7 +144,7 @@ class DebianPackage(xnative.NativeTestCase):
     def test_install_run_and_remove_leaving_nothing_behind(self):
         paths = ["/usr/" + p for p in layout.installed_files()]
         folders = sorted({os.path.dirname(p) for p in paths})
-        with dpkg_turn():
+        with xnative.SystemInstallLock(exclusive=True):
             if installed_version() is not None:  # left behind by an earlier run
                 dpkg("-r", PACKAGE)
             existed = {p for p in folders if os.path.isdir(p)}
