@@ -1,0 +1,101 @@
+// The dialog manager's shared state, for the files of the dialog window, the
+// controls, the message box and the test API: what each built-in window
+// keeps, and the operations that one of them asks of another.
+#ifndef KESTROVA_PLATFORM_DIALOGS_H
+#define KESTROVA_PLATFORM_DIALOGS_H
+
+#include <windows.h>
+#include <win32_test.h>
+
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "dialog_template.h"
+#include "session.h"
+
+namespace platform {
+
+// Dialog units to pixels, for the one font size the platform lays out with:
+// a character cell of 8 by 16 pixels, so a dialog unit is 2 pixels each way.
+constexpr int kPixelsPerUnitX = 2;
+constexpr int kPixelsPerUnitY = 2;
+
+struct DialogState {
+    DLGPROC procedure = nullptr;
+    bool ended = false;
+    INT_PTR result = 0;
+    DialogTemplate layout;
+    bool messageBox = false;
+    // The push button that Enter presses: the template's default, or the
+    // push button that Tab last moved the focus to.
+    int templateDefaultId = IDOK;
+    int defaultId = IDOK;
+};
+
+struct ButtonState {
+    UINT check = BST_UNCHECKED;
+};
+
+// An edit field's selection, as byte offsets into its code page 932 text;
+// the caret is at its end. Empty at the caret when nothing is selected.
+struct EditState {
+    size_t selectionStart = 0;
+    size_t selectionEnd = 0;
+    unsigned char pendingLeadByte = 0;  // the first byte of a double-byte character typed
+};
+
+// The dialogs and message boxes of the session.
+struct DialogManager {
+    std::vector<HWND> open;  // modal dialogs and boxes, innermost last
+    std::vector<win32test::MessageBoxInfo> boxesShown;
+    std::vector<win32test::MessageBoxInfo> boxesOpen;
+};
+
+DialogManager& Manager();
+
+template <typename State>
+State* StateOf(HWND handle) {
+    Window* window = WindowFor(handle);
+    return window && window->builtInState ? static_cast<State*>(window->builtInState.get()) : nullptr;
+}
+
+// The state of a dialog window; null for any other window.
+DialogState* DialogOf(HWND handle);
+
+inline DWORD ButtonType(const Window& window) { return window.style & BS_TYPEMASK; }
+inline bool IsButton(const Window& window) { return window.windowClass.name == "Button"; }
+inline bool IsPushButton(const Window& window) {
+    return IsButton(window) && (ButtonType(window) == BS_PUSHBUTTON || ButtonType(window) == BS_DEFPUSHBUTTON);
+}
+inline bool IsRadioButton(const Window& window) {
+    return IsButton(window) && (ButtonType(window) == BS_AUTORADIOBUTTON || ButtonType(window) == BS_RADIOBUTTON);
+}
+inline bool IsEdit(const Window& window) { return window.windowClass.name == "Edit"; }
+
+// A control's notification to its parent, as WM_COMMAND.
+void NotifyParent(Window& control, WORD code);
+
+// ---- Dialog windows (dialog_manager.cpp)
+// Ends a modal loop after the message being handled; the posted message
+// wakes a loop that is waiting.
+void EndModal(HWND dialog, DialogState& state, INT_PTR result);
+HWND CreateDialogWindow(const DialogTemplate& layout, HWND owner, DLGPROC procedure, bool messageBox);
+void ShowDialog(HWND dialog, const DialogTemplate& layout);
+// Shows a dialog window modally over its owner and returns its result; the
+// owner's focus goes back to ownerFocus.
+INT_PTR RunDialog(HWND dialog, HWND owner, HWND ownerFocus);
+HWND FocusedChildOf(HWND dialog);
+void SendCommand(HWND dialog, int id);
+
+// ---- Controls (button.cpp, edit.cpp, static_control.cpp)
+LRESULT CALLBACK ButtonProc(HWND handle, UINT message, WPARAM wParam, LPARAM lParam);
+void ClickButton(Window& button);
+LRESULT CALLBACK EditProc(HWND handle, UINT message, WPARAM wParam, LPARAM lParam);
+EditState& EditStateOf(Window& window);
+void SelectAll(Window& field);
+LRESULT CALLBACK StaticProc(HWND handle, UINT message, WPARAM wParam, LPARAM lParam);
+
+}  // namespace platform
+
+#endif

@@ -1,0 +1,157 @@
+// The Edit control, single-line: code page 932 text with a selection and
+// caret, typing, Backspace, the arrows, and a click that places the caret.
+#include <windows.h>
+
+#include <algorithm>
+#include <memory>
+#include <string>
+
+#include "dialogs.h"
+#include "session.h"
+#include "text_encoding.h"
+
+namespace platform {
+namespace {
+
+size_t CharacterLength(const std::string& text, size_t start) {
+    return IsCp932LeadByte(static_cast<unsigned char>(text[start])) && start + 1 < text.size() ? 2 : 1;
+}
+
+// The start of the character before a character boundary of code page 932 text.
+size_t PreviousCharacter(const std::string& text, size_t boundary) {
+    size_t start = 0, previous = 0;
+    while (start < boundary && start < text.size()) previous = start, start += CharacterLength(text, start);
+    return previous;
+}
+
+// The last character boundary at or before a byte offset.
+size_t BoundaryAtOrBefore(const std::string& text, size_t offset) {
+    size_t start = 0;
+    while (start < text.size() && start + CharacterLength(text, start) <= offset) start += CharacterLength(text, start);
+    return std::min(start, offset);
+}
+
+// An edit field without ES_AUTOHSCROLL takes no more characters than fit in
+// its width. With no font metrics here, the dialog font is taken as a
+// fixed-pitch cell of 4 dialog units (two for a double-byte character), and
+// the border and margins as 4 units, 2 without a border: 6 characters in a
+// bordered field 30 units wide. That is what Wine's Japanese dialog font
+// gives for bordered fields 10 to 80 units wide and for one without a border.
+constexpr int kCellUnits = 4;
+
+bool FitsInField(const Window& field, const std::string& text) {
+    if (field.style & ES_AUTOHSCROLL) return true;
+    int marginUnits = (field.style & WS_BORDER) ? 4 : 2;
+    int cells = ((field.rect.right - field.rect.left) / kPixelsPerUnitX - marginUnits) / kCellUnits;
+    return static_cast<int>(text.size()) <= std::max(cells, 0);  // one byte, one cell
+}
+
+}  // namespace
+
+EditState& EditStateOf(Window& window) {
+    if (!window.builtInState) window.builtInState = std::make_shared<EditState>();
+    return *static_cast<EditState*>(window.builtInState.get());
+}
+
+void SelectAll(Window& field) {
+    EditState& edit = EditStateOf(field);
+    edit.selectionStart = 0;
+    edit.selectionEnd = field.text.size();
+}
+
+namespace {
+
+// Replaces the selection with typed bytes (empty for a deletion), as a user
+// edit: a change the field has no room for is refused with EN_MAXTEXT; each
+// attempt that gets that far is reported with EN_UPDATE and EN_CHANGE.
+void ReplaceSelection(Window& field, const std::string& typed) {
+    HWND handle = field.handle;
+    EditState& edit = EditStateOf(field);
+    size_t start = std::min(edit.selectionStart, field.text.size());
+    size_t end = std::min(edit.selectionEnd, field.text.size());
+    if (start > end) std::swap(start, end);
+    std::string changed = field.text.substr(0, start) + typed + field.text.substr(end);
+    if (!typed.empty() && !FitsInField(field, changed)) {
+        NotifyParent(field, EN_MAXTEXT);
+    } else {
+        field.text = changed;
+        edit.selectionStart = edit.selectionEnd = start + typed.size();
+    }
+    if (Window* still = WindowFor(handle)) NotifyParent(*still, EN_UPDATE);
+    if (Window* still = WindowFor(handle)) NotifyParent(*still, EN_CHANGE);
+}
+
+void TypeCharacter(Window& field, unsigned char character) {
+    EditState& edit = EditStateOf(field);
+    if (edit.pendingLeadByte) {
+        std::string pair{static_cast<char>(edit.pendingLeadByte), static_cast<char>(character)};
+        edit.pendingLeadByte = 0;
+        ReplaceSelection(field, pair);
+    } else if (character == VK_BACK) {
+        if (edit.selectionStart == edit.selectionEnd) {
+            if (edit.selectionEnd == 0) return;  // nothing before the caret: no change, no notice
+            edit.selectionStart = PreviousCharacter(field.text, edit.selectionEnd);
+        }
+        ReplaceSelection(field, "");
+    } else if (IsCp932LeadByte(character)) {
+        edit.pendingLeadByte = character;
+    } else if (character >= 0x20 && character != 0x7F) {
+        ReplaceSelection(field, std::string(1, static_cast<char>(character)));
+    }  // tab, return, escape and other control characters are not text
+}
+
+// The arrow keys move the caret by a character from the selection's end,
+// left and up back, right and down on, and drop the selection.
+void MoveCaret(Window& field, UINT key) {
+    EditState& edit = EditStateOf(field);
+    size_t caret = std::min(edit.selectionEnd, field.text.size());
+    if (key == VK_LEFT || key == VK_UP) {
+        if (caret > 0) caret = PreviousCharacter(field.text, caret);
+    } else if (key == VK_RIGHT || key == VK_DOWN) {
+        if (caret < field.text.size()) caret += CharacterLength(field.text, caret);
+    } else {
+        return;
+    }
+    edit.selectionStart = edit.selectionEnd = caret;
+}
+
+// A click puts the caret between the characters nearest to it.
+void PlaceCaretAt(Window& field, int screenX) {
+    EditState& edit = EditStateOf(field);
+    int borderUnits = (field.style & WS_BORDER) ? 2 : 1;
+    int cellPixels = kCellUnits * kPixelsPerUnitX;
+    int cell = (screenX - field.rect.left - borderUnits * kPixelsPerUnitX + cellPixels / 2) / cellPixels;
+    size_t offset = static_cast<size_t>(std::clamp(cell, 0, static_cast<int>(field.text.size())));
+    edit.selectionStart = edit.selectionEnd = BoundaryAtOrBefore(field.text, offset);
+}
+
+}  // namespace
+
+// A single-line edit field. Setting its text puts the caret at the start and
+// is reported like an edit; the focus does not change the selection.
+LRESULT CALLBACK EditProc(HWND handle, UINT message, WPARAM wParam, LPARAM lParam) {
+    Window* window = WindowFor(handle);
+    if (!window) return 0;
+    EditStateOf(*window);
+    switch (message) {
+        case WM_SETTEXT: {
+            window->text = lParam ? reinterpret_cast<const char*>(lParam) : "";
+            EditState& edit = EditStateOf(*window);
+            edit.selectionStart = edit.selectionEnd = 0;
+            NotifyParent(*window, EN_UPDATE);
+            if ((window = WindowFor(handle))) NotifyParent(*window, EN_CHANGE);
+            return TRUE;
+        }
+        case WM_CHAR: TypeCharacter(*window, static_cast<unsigned char>(wParam)); return 0;
+        case WM_KEYDOWN: MoveCaret(*window, static_cast<UINT>(wParam)); return 0;
+        case WM_SETFOCUS: NotifyParent(*window, EN_SETFOCUS); return 0;
+        case WM_KILLFOCUS: NotifyParent(*window, EN_KILLFOCUS); return 0;
+        case WM_LBUTTONDOWN:
+            PlaceCaretAt(*window, window->rect.left + static_cast<short>(LOWORD(lParam)));
+            SetFocus(handle);
+            return 0;
+        default: return DefWindowProcA(handle, message, wParam, lParam);
+    }
+}
+
+}  // namespace platform
