@@ -6,6 +6,7 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <memory>
 
@@ -212,6 +213,14 @@ void RunModalLoop(HWND dialog) {
     for (;;) {
         DialogState* state = DialogOf(dialog);
         if (!state || state->ended) return;
+        // A dialog that no input can ever reach (the headless display with
+        // nothing scheduled) would wait for ever: the run ends instead.
+        if (!MessageCanArrive(MessageFilter{})) {
+            std::fprintf(stderr, "kestrova: no input can come to the dialog on the headless display; "
+                                 "it runs on X11 (DISPLAY)\n");
+            std::fflush(stderr);
+            std::exit(1);
+        }
         MSG message;
         if (!WaitForMessage(message, MessageFilter{})) {
             PostQuitMessage(static_cast<int>(message.wParam));

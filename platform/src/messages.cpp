@@ -166,6 +166,13 @@ bool AdvanceWhileIdle() {
     return true;
 }
 
+bool MessageCanArrive(const MessageFilter& filter) {
+    MSG message;
+    while (!RetrieveMessage(message, filter, false))
+        if (!AdvanceWhileIdle()) return false;
+    return true;
+}
+
 BOOL WaitForMessage(MSG& message, const MessageFilter& filter) {
     while (!RetrieveMessage(message, filter, true)) {
         if (!AdvanceWhileIdle()) Stalled();
