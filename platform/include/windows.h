@@ -285,6 +285,9 @@ typedef struct tagWINDOWPOS {
 
 #define MB_OK 0x00000000L
 
+#define GW_HWNDNEXT 2
+#define GW_CHILD 5
+
 #define SW_HIDE 0
 #define SW_SHOWDEFAULT 10
 
@@ -331,6 +334,9 @@ HWND WINAPI GetActiveWindow(void);
 HWND WINAPI GetFocus(void);
 HWND WINAPI SetFocus(HWND window);
 HWND WINAPI GetParent(HWND window);
+HWND WINAPI GetWindow(HWND window, UINT relation);
+BOOL WINAPI GetWindowRect(HWND window, LPRECT rect);
+int WINAPI MapWindowPoints(HWND from, HWND to, LPPOINT points, UINT count);
 int WINAPI GetSystemMetrics(int index);
 BOOL WINAPI SetWindowTextA(HWND window, LPCSTR text);
 int WINAPI GetWindowTextA(HWND window, LPSTR buffer, int size);

@@ -13,6 +13,7 @@
 #include "call_record.h"
 #include "dialog_template.h"
 #include "dialogs.h"
+#include "font.h"
 #include "resources.h"
 #include "session.h"
 #include "text_encoding.h"
@@ -43,6 +44,14 @@ DialogState* DialogOf(HWND handle) {
 void NotifyParent(Window& control, WORD code) {
     if (Window* parent = WindowFor(control.parent))
         CallWindow(*parent, WM_COMMAND, MAKEWPARAM(control.id, code), reinterpret_cast<LPARAM>(control.handle));
+}
+
+BaseUnits DialogBaseUnits() {
+    static const BaseUnits units = [] {
+        Font& font = DialogFont();
+        return BaseUnits{font.AverageLetterWidth(), font.Height()};
+    }();
+    return units;
 }
 
 HWND FocusedChildOf(HWND dialog) {
@@ -263,8 +272,9 @@ HWND CreateDialogWindow(const DialogTemplate& layout, HWND owner, DLGPROC proced
     std::string caption = Utf16ToAnsi(layout.caption);
     HWND dialog = CreateWindowExA(layout.exStyle, "#32770", caption.c_str(),
                                   layout.style & ~static_cast<DWORD>(WS_VISIBLE | WS_CHILD),
-                                  origin.x + layout.x * kPixelsPerUnitX, origin.y + layout.y * kPixelsPerUnitY,
-                                  layout.cx * kPixelsPerUnitX, layout.cy * kPixelsPerUnitY, owner, nullptr,
+                                  origin.x + HorizontalUnitsToPixels(layout.x),
+                                  origin.y + VerticalUnitsToPixels(layout.y), HorizontalUnitsToPixels(layout.cx),
+                                  VerticalUnitsToPixels(layout.cy), owner, nullptr,
                                   ProgramInstance(), nullptr);
     Window* window = WindowFor(dialog);
     if (!window) return nullptr;
@@ -283,8 +293,9 @@ HWND CreateDialogWindow(const DialogTemplate& layout, HWND owner, DLGPROC proced
         const char* className = ClassNameFor(item, named);
         std::string text = Utf16ToAnsi(item.text);
         if (!className) continue;
-        CreateWindowExA(item.exStyle, className, text.c_str(), item.style | WS_CHILD, item.x * kPixelsPerUnitX,
-                        item.y * kPixelsPerUnitY, item.cx * kPixelsPerUnitX, item.cy * kPixelsPerUnitY, dialog,
+        CreateWindowExA(item.exStyle, className, text.c_str(), item.style | WS_CHILD,
+                        HorizontalUnitsToPixels(item.x), VerticalUnitsToPixels(item.y),
+                        HorizontalUnitsToPixels(item.cx), VerticalUnitsToPixels(item.cy), dialog,
                         // The template's 16-bit identifier, unsigned: a label's -1 reads back as 65535.
                         reinterpret_cast<HMENU>(static_cast<intptr_t>(item.id)),
                         ProgramInstance(), nullptr);

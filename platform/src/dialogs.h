@@ -16,10 +16,24 @@
 
 namespace platform {
 
-// Dialog units to pixels, for the one font size the platform lays out with:
-// a character cell of 8 by 16 pixels, so a dialog unit is 2 pixels each way.
-constexpr int kPixelsPerUnitX = 2;
-constexpr int kPixelsPerUnitY = 2;
+// The dialog font's base units, as Windows takes them for a dialog with
+// DS_SETFONT: the font's average letter width and its character height.
+// Four horizontal dialog units are one average width, eight vertical ones
+// one height.
+struct BaseUnits {
+    int x = 0;
+    int y = 0;
+};
+BaseUnits DialogBaseUnits();
+// Dialog units to pixels, rounded to the nearest as MulDiv rounds.
+inline int UnitsToPixels(int units, int base, int per) {
+    long long scaled = static_cast<long long>(units) * base * 2;
+    long long rounded = scaled >= 0 ? (scaled + per) / (2 * per) : -((-scaled + per) / (2 * per));
+    return static_cast<int>(rounded);
+}
+inline int HorizontalUnitsToPixels(int units) { return UnitsToPixels(units, DialogBaseUnits().x, 4); }
+inline int VerticalUnitsToPixels(int units) { return UnitsToPixels(units, DialogBaseUnits().y, 8); }
+inline int PixelsToHorizontalUnits(int pixels) { return UnitsToPixels(pixels, 4, DialogBaseUnits().x); }
 
 struct DialogState {
     DLGPROC procedure = nullptr;
@@ -93,6 +107,12 @@ LRESULT CALLBACK ButtonProc(HWND handle, UINT message, WPARAM wParam, LPARAM lPa
 void ClickButton(Window& button);
 LRESULT CALLBACK EditProc(HWND handle, UINT message, WPARAM wParam, LPARAM lParam);
 EditState& EditStateOf(Window& window);
+// Where an edit field draws its text: the sunken border of a field with
+// WS_BORDER, then a margin; and the width of its text's first bytes.
+constexpr int kEditBorder = 2;
+constexpr int kEditMargin = 2;
+int EditTextLeft(const Window& field);
+int EditTextWidth(const Window& field, size_t bytes);
 void SelectAll(Window& field);
 LRESULT CALLBACK StaticProc(HWND handle, UINT message, WPARAM wParam, LPARAM lParam);
 

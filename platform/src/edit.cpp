@@ -3,10 +3,12 @@
 #include <windows.h>
 
 #include <algorithm>
+#include <cstdlib>
 #include <memory>
 #include <string>
 
 #include "dialogs.h"
+#include "font.h"
 #include "session.h"
 #include "text_encoding.h"
 
@@ -24,25 +26,18 @@ size_t PreviousCharacter(const std::string& text, size_t boundary) {
     return previous;
 }
 
-// The last character boundary at or before a byte offset.
-size_t BoundaryAtOrBefore(const std::string& text, size_t offset) {
-    size_t start = 0;
-    while (start < text.size() && start + CharacterLength(text, start) <= offset) start += CharacterLength(text, start);
-    return std::min(start, offset);
-}
-
 // An edit field without ES_AUTOHSCROLL takes no more characters than fit in
-// its width. With no font metrics here, the dialog font is taken as a
-// fixed-pitch cell of 4 dialog units (two for a double-byte character), and
-// the border and margins as 4 units, 2 without a border: 6 characters in a
-// bordered field 30 units wide. That is what Wine's Japanese dialog font
-// gives for bordered fields 10 to 80 units wide and for one without a border.
+// its width. The rule counts in dialog units: a character cell of 4 units
+// (two for a double-byte character), and the border and margins as 4 units,
+// 2 without a border: 6 characters in a bordered field 30 units wide. That
+// is what Wine's Japanese dialog font gives for bordered fields 10 to 80
+// units wide and for one without a border.
 constexpr int kCellUnits = 4;
 
 bool FitsInField(const Window& field, const std::string& text) {
     if (field.style & ES_AUTOHSCROLL) return true;
     int marginUnits = (field.style & WS_BORDER) ? 4 : 2;
-    int cells = ((field.rect.right - field.rect.left) / kPixelsPerUnitX - marginUnits) / kCellUnits;
+    int cells = (PixelsToHorizontalUnits(field.rect.right - field.rect.left) - marginUnits) / kCellUnits;
     return static_cast<int>(text.size()) <= std::max(cells, 0);  // one byte, one cell
 }
 
@@ -115,17 +110,28 @@ void MoveCaret(Window& field, UINT key) {
     edit.selectionStart = edit.selectionEnd = caret;
 }
 
-// A click puts the caret between the characters nearest to it.
+// A click puts the caret at the character boundary nearest to it, as the
+// field draws its text.
 void PlaceCaretAt(Window& field, int screenX) {
     EditState& edit = EditStateOf(field);
-    int borderUnits = (field.style & WS_BORDER) ? 2 : 1;
-    int cellPixels = kCellUnits * kPixelsPerUnitX;
-    int cell = (screenX - field.rect.left - borderUnits * kPixelsPerUnitX + cellPixels / 2) / cellPixels;
-    size_t offset = static_cast<size_t>(std::clamp(cell, 0, static_cast<int>(field.text.size())));
-    edit.selectionStart = edit.selectionEnd = BoundaryAtOrBefore(field.text, offset);
+    int x = screenX - field.rect.left - EditTextLeft(field);
+    size_t best = 0;
+    int bestDistance = std::abs(x);
+    for (size_t at = 0; at < field.text.size();) {
+        at += CharacterLength(field.text, at);
+        int distance = std::abs(x - EditTextWidth(field, at));
+        if (distance < bestDistance) best = at, bestDistance = distance;
+    }
+    edit.selectionStart = edit.selectionEnd = best;
 }
 
 }  // namespace
+
+int EditTextLeft(const Window& field) { return ((field.style & WS_BORDER) ? kEditBorder : 0) + kEditMargin; }
+
+int EditTextWidth(const Window& field, size_t bytes) {
+    return DialogFont().TextWidth(Cp932ToUtf32(std::string_view(field.text).substr(0, bytes)));
+}
 
 // A single-line edit field. Setting its text puts the caret at the start and
 // is reported like an edit; the focus does not change the selection.
