@@ -4,9 +4,13 @@
 
 #include <algorithm>
 #include <memory>
+#include <string>
 
+#include "control_paint.h"
 #include "dialogs.h"
+#include "font.h"
 #include "session.h"
+#include "text_encoding.h"
 
 namespace platform {
 namespace {
@@ -47,6 +51,53 @@ void SetCheck(Window& button, ButtonState& state, WPARAM value) {
         if (state.check) button.style |= WS_TABSTOP;
         else button.style &= ~static_cast<DWORD>(WS_TABSTOP);
     }
+    MarkForPaint(button);
+}
+
+// The classic look: a push button raised, framed in black when it is the
+// default, its caption centred; a radio button's circle or a check box's
+// square at the left, the caption after it; a group box's etched frame with
+// the caption on its top line. The focus rectangle goes around a caption,
+// inside a push button's edge.
+void PaintButton(Window& button, const ButtonState& state) {
+    HWND handle = button.handle;
+    DWORD type = ButtonType(button);
+    bool focused = Current().focusWindow == handle;
+    std::u32string caption = Cp932ToUtf32(button.text);
+    Font& font = DialogFont();
+    ControlPainter painter(handle);
+    const int width = painter.Width(), height = painter.Height();
+    const int textWidth = font.TextWidth(caption), textHeight = font.Height();
+    if (type == BS_GROUPBOX) {
+        constexpr int kCaptionLeft = 8;
+        painter.EtchedFrame(RECT{0, textHeight / 2, width, height});
+        if (caption.empty()) return;
+        painter.Fill(RECT{kCaptionLeft - 2, 0, kCaptionLeft + textWidth + 2, textHeight}, kFaceColour);
+        painter.Text(kCaptionLeft, 0, caption, kTextColour);
+        return;
+    }
+    painter.Fill(RECT{0, 0, width, height}, kFaceColour);
+    const int textTop = (height - textHeight) / 2;
+    if (type == BS_PUSHBUTTON || type == BS_DEFPUSHBUTTON) {
+        RECT edge{0, 0, width, height};
+        if (type == BS_DEFPUSHBUTTON) {
+            painter.Frame(edge, kDarkShadowColour);
+            edge = RECT{1, 1, width - 1, height - 1};
+        }
+        painter.RaisedEdge(edge);
+        painter.Text((width - textWidth) / 2, textTop, caption, kTextColour);
+        if (focused) painter.FocusFrame(RECT{edge.left + 3, edge.top + 3, edge.right - 3, edge.bottom - 3});
+        return;
+    }
+    bool radio = type == BS_RADIOBUTTON || type == BS_AUTORADIOBUTTON;
+    int markSize = radio ? 12 : 13;
+    if (radio) painter.RadioMark(0, (height - markSize) / 2, state.check != BST_UNCHECKED);
+    else painter.CheckMark(0, (height - markSize) / 2, state.check != BST_UNCHECKED);
+    const int textLeft = markSize + 4;
+    painter.Text(textLeft, textTop, caption, kTextColour);
+    if (focused && !caption.empty())
+        painter.FocusFrame(RECT{textLeft - 1, textTop - 1, std::min(width, textLeft + textWidth + 1),
+                                std::min(height, textTop + textHeight + 1)});
 }
 
 }  // namespace
@@ -87,6 +138,14 @@ LRESULT CALLBACK ButtonProc(HWND handle, UINT message, WPARAM wParam, LPARAM lPa
         case WM_KEYUP:
             if (wParam == VK_SPACE) ClickButton(*window);
             return 0;
+        case WM_PAINT: PaintButton(*window, *state); return 0;
+        case WM_SETFOCUS:
+        case WM_KILLFOCUS:
+            MarkForPaint(*window);
+            return DefWindowProcA(handle, message, wParam, lParam);
+        case WM_SETTEXT:
+            MarkForPaint(*window);
+            return DefWindowProcA(handle, message, wParam, lParam);
         default: return DefWindowProcA(handle, message, wParam, lParam);
     }
 }

@@ -12,6 +12,7 @@
 
 #include "call_record.h"
 #include "dialog_template.h"
+#include "control_paint.h"
 #include "dialogs.h"
 #include "font.h"
 #include "resources.h"
@@ -75,6 +76,14 @@ LRESULT CALLBACK DialogWindowProc(HWND handle, UINT message, WPARAM wParam, LPAR
         if (handled) return handled;
     }
     switch (message) {
+        case WM_PAINT: {
+            // The face colour, inside the raised edge of a modal frame.
+            ControlPainter painter(handle);
+            RECT client{0, 0, painter.Width(), painter.Height()};
+            painter.Fill(client, kFaceColour);
+            if (dialog && (dialog->layout.style & DS_MODALFRAME)) painter.RaisedEdge(client);
+            return 0;
+        }
         case WM_CLOSE:
             PostMessageA(handle, WM_COMMAND, MAKEWPARAM(IDCANCEL, BN_CLICKED), 0);
             return 0;
@@ -120,6 +129,7 @@ void SetDefaultButton(HWND dialog, DialogState& state, int id) {
         Window* w = WindowFor(GetDlgItem(dialog, button));
         if (!w || !IsPushButton(*w)) continue;
         w->style = (w->style & ~static_cast<DWORD>(BS_TYPEMASK)) | (button == id ? BS_DEFPUSHBUTTON : BS_PUSHBUTTON);
+        MarkForPaint(*w);
     }
     state.defaultId = id;
 }
@@ -261,6 +271,11 @@ INT_PTR RunDialog(HWND dialog, HWND owner, HWND ownerFocus) {
         Current().activeWindow = owner;
         Current().focusWindow = owner;
         if (ownerFocus != owner && IsDescendant(ownerFocus, owner)) SetFocus(ownerFocus);
+        // A dialog under a box that is gone shows itself again where the box was.
+        if (Window* ownerDialog = DialogOf(owner) ? WindowFor(owner) : nullptr) {
+            MarkForPaint(*ownerDialog);
+            for (HWND child : ownerDialog->children) Redraw(child);
+        }
     }
     return result;
 }
@@ -308,6 +323,8 @@ void ShowDialog(HWND dialog, const DialogTemplate& layout) {
     if (!window || !(layout.style & WS_VISIBLE)) return;
     window->style |= WS_VISIBLE;
     window->visible = true;
+    MarkForPaint(*window);
+    for (HWND child : window->children) Redraw(child);
     Current().activeWindow = dialog;
     if (!FocusedChildOf(dialog)) Current().focusWindow = dialog;
 }

@@ -87,6 +87,11 @@ inline bool IsRadioButton(const Window& window) {
 }
 inline bool IsEdit(const Window& window) { return window.windowClass.name == "Edit"; }
 
+// Marks a window to be painted again, after a change that it shows.
+inline void Redraw(HWND handle) {
+    if (Window* window = WindowFor(handle)) MarkForPaint(*window);
+}
+
 // A control's notification to its parent, as WM_COMMAND.
 void NotifyParent(Window& control, WORD code);
 

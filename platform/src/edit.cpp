@@ -7,6 +7,7 @@
 #include <memory>
 #include <string>
 
+#include "control_paint.h"
 #include "dialogs.h"
 #include "font.h"
 #include "session.h"
@@ -52,6 +53,7 @@ void SelectAll(Window& field) {
     EditState& edit = EditStateOf(field);
     edit.selectionStart = 0;
     edit.selectionEnd = field.text.size();
+    MarkForPaint(field);
 }
 
 namespace {
@@ -96,18 +98,65 @@ void TypeCharacter(Window& field, unsigned char character) {
 }
 
 // The arrow keys move the caret by a character from the selection's end,
-// left and up back, right and down on, and drop the selection.
-void MoveCaret(Window& field, UINT key) {
+// left and up back, right and down on, Home and End to the ends of the
+// text; each drops the selection. Delete removes the selection, or else the
+// character after the caret.
+void PressKey(Window& field, UINT key) {
     EditState& edit = EditStateOf(field);
     size_t caret = std::min(edit.selectionEnd, field.text.size());
     if (key == VK_LEFT || key == VK_UP) {
         if (caret > 0) caret = PreviousCharacter(field.text, caret);
     } else if (key == VK_RIGHT || key == VK_DOWN) {
         if (caret < field.text.size()) caret += CharacterLength(field.text, caret);
+    } else if (key == VK_HOME) {
+        caret = 0;
+    } else if (key == VK_END) {
+        caret = field.text.size();
+    } else if (key == VK_DELETE) {
+        if (edit.selectionStart == edit.selectionEnd) {
+            if (caret >= field.text.size()) return;  // nothing after the caret: no change, no notice
+            edit.selectionEnd = caret + CharacterLength(field.text, caret);
+        }
+        ReplaceSelection(field, "");
+        return;
     } else {
         return;
     }
     edit.selectionStart = edit.selectionEnd = caret;
+}
+
+// White inside a sunken edge, the text from the left margin, and while the
+// field has the focus its selection in the selection colours, or else the
+// caret: a line as high as the text, just before the character after it.
+void PaintField(Window& field) {
+    const EditState& edit = EditStateOf(field);
+    bool focused = Current().focusWindow == field.handle;
+    ControlPainter painter(field.handle);
+    RECT inside{0, 0, painter.Width(), painter.Height()};
+    if (field.style & WS_BORDER) {
+        painter.SunkenEdge(inside);
+        inside = RECT{kEditBorder, kEditBorder, inside.right - kEditBorder, inside.bottom - kEditBorder};
+    }
+    painter.Fill(inside, kWindowColour);
+    const int height = DialogFont().Height();
+    const int top = inside.top + std::max(0, static_cast<int>(inside.bottom - inside.top) - height) / 2;
+    const int left = EditTextLeft(field);
+    size_t start = std::min({edit.selectionStart, edit.selectionEnd, field.text.size()});
+    size_t end = std::min(std::max(edit.selectionStart, edit.selectionEnd), field.text.size());
+    if (!focused) start = end = 0;
+    const std::string_view text(field.text);
+    int x = left + painter.Text(left, top, Cp932ToUtf32(text.substr(0, start)), kTextColour);
+    if (end > start) {
+        std::u32string selected = Cp932ToUtf32(text.substr(start, end - start));
+        int width = DialogFont().TextWidth(selected);
+        painter.Fill(RECT{x, top, x + width, top + height}, kSelectionColour);
+        x += painter.Text(x, top, selected, kSelectedTextColour);
+    }
+    painter.Text(x, top, Cp932ToUtf32(text.substr(end)), kTextColour);
+    if (focused && start == end) {
+        int caret = left + EditTextWidth(field, std::min(edit.selectionEnd, field.text.size()));
+        painter.Fill(RECT{caret, top, caret + 1, top + height}, kTextColour);
+    }
 }
 
 // A click puts the caret at the character boundary nearest to it, as the
@@ -140,24 +189,29 @@ LRESULT CALLBACK EditProc(HWND handle, UINT message, WPARAM wParam, LPARAM lPara
     if (!window) return 0;
     EditStateOf(*window);
     switch (message) {
+        case WM_PAINT: PaintField(*window); return 0;
         case WM_SETTEXT: {
             window->text = lParam ? reinterpret_cast<const char*>(lParam) : "";
             EditState& edit = EditStateOf(*window);
             edit.selectionStart = edit.selectionEnd = 0;
+            MarkForPaint(*window);
             NotifyParent(*window, EN_UPDATE);
             if ((window = WindowFor(handle))) NotifyParent(*window, EN_CHANGE);
             return TRUE;
         }
-        case WM_CHAR: TypeCharacter(*window, static_cast<unsigned char>(wParam)); return 0;
-        case WM_KEYDOWN: MoveCaret(*window, static_cast<UINT>(wParam)); return 0;
-        case WM_SETFOCUS: NotifyParent(*window, EN_SETFOCUS); return 0;
-        case WM_KILLFOCUS: NotifyParent(*window, EN_KILLFOCUS); return 0;
+        case WM_CHAR: TypeCharacter(*window, static_cast<unsigned char>(wParam)); break;
+        case WM_KEYDOWN: PressKey(*window, static_cast<UINT>(wParam)); break;
+        case WM_SETFOCUS: MarkForPaint(*window); NotifyParent(*window, EN_SETFOCUS); return 0;
+        case WM_KILLFOCUS: MarkForPaint(*window); NotifyParent(*window, EN_KILLFOCUS); return 0;
         case WM_LBUTTONDOWN:
             PlaceCaretAt(*window, window->rect.left + static_cast<short>(LOWORD(lParam)));
+            MarkForPaint(*window);
             SetFocus(handle);
             return 0;
         default: return DefWindowProcA(handle, message, wParam, lParam);
     }
+    Redraw(handle);  // after typing or a key: the text or the caret moved
+    return 0;
 }
 
 }  // namespace platform
