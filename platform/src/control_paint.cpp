@@ -151,6 +151,18 @@ namespace {
 
 bool IsWide(char32_t c) { return c >= 0x2E80; }
 
+// Closing brackets and punctuation never start a line: a break before one
+// moves back a character.
+bool IsClosing(char32_t c) {
+    switch (c) {
+        case U'、': case U'。': case U'，': case U'．': case U'）': case U'」': case U'』': case U'】':
+        case U'！': case U'？': case U')': case U',': case U'.':
+            return true;
+        default:
+            return false;
+    }
+}
+
 }  // namespace
 
 std::vector<std::u32string> WrapText(std::u32string_view text, int width) {
@@ -169,6 +181,7 @@ std::vector<std::u32string> WrapText(std::u32string_view text, int width) {
         if (lineWidth + advance > width && !line.empty() && c != U' ') {
             size_t at = lastBreak != std::u32string::npos ? lastBreak : line.size();
             if (IsWide(c) || (!line.empty() && IsWide(line.back()))) at = line.size();
+            while (at > 1 && IsClosing(at < line.size() ? line[at] : c)) --at;
             std::u32string rest = line.substr(at);
             line.erase(at);
             while (!line.empty() && line.back() == U' ') line.pop_back();
