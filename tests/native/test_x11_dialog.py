@@ -139,6 +139,16 @@ class DialogOnX(xnative.NativeTestCase):
             self.assert_exits(run, 1, "a click on 設定")
         self.assertEqual(self.control_ini(), section([250] + DEFAULTS[1:]))
 
+    def test_arrows_shift_tab_and_space_from_the_keyboard(self):
+        run, _ = self.open_dialog()
+        with run:
+            # Down moves デスクトップ's set to 全面黒; Shift+Tab goes back from
+            # the density set to it; space there keeps it; three Tabs to the
+            # radius field, whose text the Tab selected, takes 42.
+            self.keys("Down", "Tab", "shift+Tab", "space", "Tab", "Tab", "Tab", "4", "2", "Return")
+            self.assert_exits(run, 1, "Enter")
+        self.assertEqual(self.control_ini(), section([42, 50, 0, 1] + DEFAULTS[4:]))
+
     def test_help_opens_the_about_box_over_the_dialog_and_enter_closes_it(self):
         run, window = self.open_dialog()
         with run:
