@@ -15,9 +15,7 @@ ControlPainter::ControlPainter(HWND window) : window_(window) {
     GetClientRect(window, &client);
     width_ = client.right;
     height_ = client.bottom;
-    // The screen changes behind the copy that a one-pixel BitBlt keeps.
     Session& session = Current();
-    session.plainCopy = Session::PlainCopyPair{};
     HWND top = TopLevelOf(window);
     const Window* self = WindowFor(window);
     for (HWND above : session.zOrder) {
