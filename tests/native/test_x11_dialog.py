@@ -1,15 +1,19 @@
 """`build/native/kestrova /c` on an X server: the configuration dialog in a
 top-level window of its own, answered through real X input (xdotool, which
-uses XTest). There is no window manager on the private server: the dialog
-gives its window the keyboard focus itself, and the test sends the close
-request that a window manager's close button sends.
+uses XTest). The tests run twice: on a private server without a window
+manager, where the dialog gives its window the keyboard focus itself and
+the test sends the close request that a window manager's close button
+sends, and again under a real window manager (matchbox), whose frame has a
+close button that the test clicks.
 
 The dialog's client area is the template laid out with 7 by 14 pixel base
 units, so the controls lie at fixed places in the window; the screenshot of
-the dialog is kept in the work directory (docs/config-dialog-x11.png is a
-copy)."""
+the dialog in the window manager's frame is kept in the work directory
+(docs/config-dialog-x11.png is a copy)."""
 
 import os
+import shutil
+import subprocess
 import sys
 import time
 import unittest
@@ -184,6 +188,46 @@ class DialogOnX(xnative.NativeTestCase):
                 self.assertGreater(shot.count((0, 0, 0)), xnative.SCREEN[0] * xnative.SCREEN[1] // 2)
                 self.xdotool("key", "space")
                 self.assert_exits(saver, 0, "a key press")
+
+
+class DialogUnderAWindowManager(DialogOnX):
+    """The same tests with matchbox managing the windows: it frames the
+    dialog with a title bar and a close button and places it (centred, as
+    the window asks), and it gives the keyboard focus."""
+
+    wm = None
+
+    @classmethod
+    def setUpClass(cls):
+        super().setUpClass()
+        wm = shutil.which("matchbox-window-manager")
+        if not wm:
+            raise unittest.SkipTest("matchbox-window-manager missing (scripts/setup installs it)")
+        cls.wm = subprocess.Popen([wm, "-use_titlebar", "yes"], env=cls.xvfb.env(),
+                                  stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
+        # Running once it has named its check window on the root window.
+        poll(lambda: "window id" in winehost.x_tool(cls.xvfb.env(), "xprop", "-root", "_NET_SUPPORTING_WM_CHECK",
+                                                     check=False), 10, "the window manager")
+
+    @classmethod
+    def tearDownClass(cls):
+        if cls.wm:
+            cls.wm.terminate()
+            cls.wm.wait(10)
+            cls.wm = None
+        super().tearDownClass()
+
+    def test_the_window_managers_close_button_acts_as_esc(self):
+        run, window = self.open_dialog()
+        with run:
+            # The frame: a 20-pixel title bar with the close button at its right end, 4-pixel borders.
+            shot = self.screenshot()
+            shot.crop(window["x"] - 4, window["y"] - 20, window["width"] + 8, window["height"] + 24).save_png(
+                os.path.join(self.workdir, "config-dialog-x11-managed.png"))
+            self.keys("Tab", "Tab", "Tab", "5")
+            self.click(window, (window["width"] - 8, -10))
+            self.assert_exits(run, 1, "a click on the window manager's close button")
+        self.assertIsNone(self.control_ini())
 
 
 if __name__ == "__main__":
