@@ -107,6 +107,10 @@ std::unique_ptr<Font> Font::Open(const std::string& file, const std::string& fam
         font->ascent_ = static_cast<int>(face->size->metrics.ascender >> 6);
         font->descent_ = static_cast<int>(-face->size->metrics.descender >> 6);
     }
+    // The glyphs are drawn as Wine draws this font's: with an em as large as
+    // the character cell, so that a full-width character advances by the
+    // cell's height and a half-width one by half of it.
+    if (FT_Set_Pixel_Sizes(face, 0, static_cast<FT_UInt>(font->Height())) != 0) return nullptr;
     return font;
 }
 

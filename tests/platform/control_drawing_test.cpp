@@ -45,7 +45,7 @@ TEST(WrapTextTest, BreaksAfterSpacesAndBetweenJapaneseCharacters) {
         {U"one two three", U"one two three", 0, {"one two three"}},
         {U"abcdefghij", U"abcd", 0, {"abcd", "efgh", "ij"}},  // a word wider than the line
         {U"透明Kestrovaあり", U"透明Kestrova", 0, {"透明Kestrova", "あり"}},
-        {U"透明Kestrovaあり", U"透明Kes", 0, {"透明", "Kestro", "vaあり"}},  // a Latin word too long
+        {U"透明Kestrovaあり", U"Kestro", 0, {"透明", "Kestro", "vaあり"}},  // a Latin word too long
         {U"透明Kestrovaあり", U"Kestrovaあ", 0, {"透明", "Kestrovaあ", "り"}},
         {U"a\nb", U"abc", 0, {"a", "b"}},
     };

@@ -10,6 +10,7 @@
 #include <string>
 #include <vector>
 
+#include "control_paint.h"
 #include "dialogs.h"
 #include "font.h"
 
@@ -100,6 +101,24 @@ TEST(DialogFontTest, BaseUnitsComeFromTheFontsHeightAndAverageLetterWidth) {
     platform::BaseUnits units = platform::DialogBaseUnits();
     EXPECT_EQ(units.x, 7);
     EXPECT_EQ(units.y, 14);
+}
+
+// Text widths as Wine gives them for the same font in the same dialog
+// (GetTextExtentPoint32 with the dialog's font): a full-width character 14
+// pixels, a half-width one 7, so the label 平均半径（ピクセル） is wider than
+// its 131-pixel rectangle and breaks.
+TEST(DialogFontTest, TextIsAsWideAsWineMakesIt) {
+    struct Case {
+        const char32_t* text;
+        int width;
+    };
+    const Case cases[] = {
+        {U"平", 14}, {U"（", 14}, {U"a", 7}, {U"1", 7},
+        {U"平均半径（ピクセル）", 140}, {U"画面洗浄までの回数", 126},
+        {U"abcdefghijklmnopqrstuvwxyzABCDEFGHIJKLMNOPQRSTUVWXYZ", 364},
+    };
+    for (const Case& c : cases) EXPECT_EQ(platform::DialogFont().TextWidth(c.text), c.width);
+    EXPECT_EQ(platform::WrapText(U"平均半径（ピクセル）", 131).size(), 2u);
 }
 
 TEST(DialogFontTest, DialogUnitsRoundToTheNearestPixelAsMulDivDoes) {
