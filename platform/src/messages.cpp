@@ -11,6 +11,7 @@
 #include <cstdio>
 #include <cstdlib>
 
+#include "ascii.h"
 #include "call_record.h"
 #include "session.h"
 
@@ -194,15 +195,21 @@ namespace {
 
 // Character codes for the keys that make one, as the platform's keyboard layout gives.
 int CharacterFor(UINT key, bool shift) {
-    if (key >= 'A' && key <= 'Z') return shift ? static_cast<int>(key) : static_cast<int>(key - 'A' + 'a');
+    if (key >= 'A' && key <= 'Z') return shift ? static_cast<int>(key) : FoldAsciiLetter(static_cast<char>(key));
     if (key >= '0' && key <= '9') return static_cast<int>(key);
     switch (key) {
-        case VK_SPACE: return ' ';
-        case VK_RETURN: return '\r';
-        case VK_ESCAPE: return 0x1B;
-        case VK_BACK: return 0x08;
-        case VK_TAB: return '\t';
-        default: return -1;
+        case VK_SPACE:
+            return ' ';
+        case VK_RETURN:
+            return '\r';
+        case VK_ESCAPE:
+            return 0x1B;
+        case VK_BACK:
+            return 0x08;
+        case VK_TAB:
+            return '\t';
+        default:
+            return -1;
     }
 }
 

@@ -57,7 +57,6 @@ void SetCallCosts(const CallCosts& costs) {
     session.setPixelCost = costs.setPixelV;
     session.bitBltCost = costs.bitBlt;
     session.peekCost = costs.peekMessage;
-    session.plainCopy = platform::Session::PlainCopyPair{};  // copies now take time
 }
 
 void WhenIdle(std::function<void()> action) { Current().idleActions.push_back(std::move(action)); }
