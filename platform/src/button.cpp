@@ -45,8 +45,7 @@ void SetCheck(Window& button, ButtonState& state, WPARAM value) {
     DWORD type = ButtonType(button);
     if (type == BS_3STATE || type == BS_AUTO3STATE)
         state.check = value >= BST_INDETERMINATE ? BST_INDETERMINATE : static_cast<UINT>(value);
-    else
-        state.check = value ? BST_CHECKED : BST_UNCHECKED;
+    else state.check = value ? BST_CHECKED : BST_UNCHECKED;
     if (IsRadioButton(button)) {
         if (state.check) button.style |= WS_TABSTOP;
         else button.style &= ~static_cast<DWORD>(WS_TABSTOP);
@@ -106,7 +105,8 @@ void ClickButton(Window& button) {
     auto* state = StateOf<ButtonState>(button.handle);
     if (!state) return;
     switch (ButtonType(button)) {
-        case BS_GROUPBOX: return;  // a frame, not a button
+        case BS_GROUPBOX:
+            return;  // a frame, not a button
         case BS_AUTOCHECKBOX:
             SendMessageA(button.handle, BM_SETCHECK, state->check ? BST_UNCHECKED : BST_CHECKED, 0);
             break;
@@ -114,7 +114,8 @@ void ClickButton(Window& button) {
             SendMessageA(button.handle, BM_SETCHECK, BST_CHECKED, 0);
             CheckInGroup(button);
             break;
-        default: break;
+        default:
+            break;
     }
     NotifyParent(button, BN_CLICKED);
 }
@@ -125,12 +126,17 @@ LRESULT CALLBACK ButtonProc(HWND handle, UINT message, WPARAM wParam, LPARAM lPa
     if (!window->builtInState) window->builtInState = std::make_shared<ButtonState>();
     auto* state = StateOf<ButtonState>(handle);
     switch (message) {
-        case BM_SETCHECK: SetCheck(*window, *state, wParam); return 0;
-        case BM_GETCHECK: return state->check;
+        case BM_SETCHECK:
+            SetCheck(*window, *state, wParam);
+            return 0;
+        case BM_GETCHECK:
+            return state->check;
         case WM_LBUTTONDOWN:
             if (ButtonType(*window) != BS_GROUPBOX) SetFocus(handle);
             return 0;
-        case WM_LBUTTONUP: ClickButton(*window); return 0;
+        case WM_LBUTTONUP:
+            ClickButton(*window);
+            return 0;
         case BM_CLICK:  // as a click of the mouse: the focus, then the click
             if (ButtonType(*window) != BS_GROUPBOX) SetFocus(handle);
             if ((window = WindowFor(handle))) ClickButton(*window);
@@ -138,7 +144,9 @@ LRESULT CALLBACK ButtonProc(HWND handle, UINT message, WPARAM wParam, LPARAM lPa
         case WM_KEYUP:
             if (wParam == VK_SPACE) ClickButton(*window);
             return 0;
-        case WM_PAINT: PaintButton(*window, *state); return 0;
+        case WM_PAINT:
+            PaintButton(*window, *state);
+            return 0;
         case WM_SETFOCUS:
         case WM_KILLFOCUS:
             MarkForPaint(*window);
@@ -146,7 +154,8 @@ LRESULT CALLBACK ButtonProc(HWND handle, UINT message, WPARAM wParam, LPARAM lPa
         case WM_SETTEXT:
             MarkForPaint(*window);
             return DefWindowProcA(handle, message, wParam, lParam);
-        default: return DefWindowProcA(handle, message, wParam, lParam);
+        default:
+            return DefWindowProcA(handle, message, wParam, lParam);
     }
 }
 

@@ -153,8 +153,19 @@ bool IsWide(char32_t c) { return c >= 0x2E80; }
 // moves back a character.
 bool IsClosing(char32_t c) {
     switch (c) {
-        case U'、': case U'。': case U'，': case U'．': case U'）': case U'」': case U'』': case U'】':
-        case U'！': case U'？': case U')': case U',': case U'.':
+        case U'、':
+        case U'。':
+        case U'，':
+        case U'．':
+        case U'）':
+        case U'」':
+        case U'』':
+        case U'】':
+        case U'！':
+        case U'？':
+        case U')':
+        case U',':
+        case U'.':
             return true;
         default:
             return false;

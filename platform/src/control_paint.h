@@ -22,7 +22,7 @@ constexpr COLORREF kShadowColour = RGB(128, 128, 128);     // button shadow
 constexpr COLORREF kDarkShadowColour = RGB(0, 0, 0);       // 3-D dark shadow
 constexpr COLORREF kWindowColour = RGB(255, 255, 255);     // an edit field's background
 constexpr COLORREF kTextColour = RGB(0, 0, 0);
-constexpr COLORREF kSelectionColour = RGB(0, 0, 128);      // selected text's background
+constexpr COLORREF kSelectionColour = RGB(0, 0, 128);  // selected text's background
 constexpr COLORREF kSelectedTextColour = RGB(255, 255, 255);
 
 // Painting one window: its surface from BeginPaint to EndPaint, in the

@@ -21,7 +21,6 @@
 
 namespace platform {
 
-
 // Ends a modal loop after the message being handled; the posted message
 // wakes a loop that is waiting.
 void EndModal(HWND dialog, DialogState& state, INT_PTR result) {
@@ -92,7 +91,8 @@ LRESULT CALLBACK DialogWindowProc(HWND handle, UINT message, WPARAM wParam, LPAR
             if (dialog && dialog->messageBox && (LOWORD(wParam) == IDOK || LOWORD(wParam) == IDCANCEL))
                 EndModal(handle, *dialog, LOWORD(wParam));
             return 0;
-        default: return DefWindowProcA(handle, message, wParam, lParam);
+        default:
+            return DefWindowProcA(handle, message, wParam, lParam);
     }
 }
 
@@ -105,11 +105,17 @@ void RegisterDialogClasses() {
 
 const char* ClassNameFor(const DialogItem& item, std::string& named) {
     switch (item.classOrdinal) {
-        case kButtonClass: return "Button";
-        case kEditClass: return "Edit";
-        case kStaticClass: return "Static";
-        case 0: named = Utf16ToAnsi(item.className); return named.c_str();
-        default: return nullptr;  // list boxes, scroll bars and combo boxes are not provided
+        case kButtonClass:
+            return "Button";
+        case kEditClass:
+            return "Edit";
+        case kStaticClass:
+            return "Static";
+        case 0:
+            named = Utf16ToAnsi(item.className);
+            return named.c_str();
+        default:
+            return nullptr;  // list boxes, scroll bars and combo boxes are not provided
     }
 }
 
@@ -235,8 +241,9 @@ void RunModalLoop(HWND dialog) {
         // A dialog that no input can ever reach (the headless display with
         // nothing scheduled) would wait for ever: the run ends instead.
         if (!MessageCanArrive(MessageFilter{})) {
-            std::fprintf(stderr, "kestrova: no input can come to the dialog on the headless display; "
-                                 "it runs on X11 (DISPLAY)\n");
+            std::fprintf(stderr,
+                         "kestrova: no input can come to the dialog on the headless display; "
+                         "it runs on X11 (DISPLAY)\n");
             std::fflush(stderr);
             std::exit(1);
         }
@@ -289,8 +296,7 @@ HWND CreateDialogWindow(const DialogTemplate& layout, HWND owner, DLGPROC proced
                                   layout.style & ~static_cast<DWORD>(WS_VISIBLE | WS_CHILD),
                                   origin.x + HorizontalUnitsToPixels(layout.x),
                                   origin.y + VerticalUnitsToPixels(layout.y), HorizontalUnitsToPixels(layout.cx),
-                                  VerticalUnitsToPixels(layout.cy), owner, nullptr,
-                                  ProgramInstance(), nullptr);
+                                  VerticalUnitsToPixels(layout.cy), owner, nullptr, ProgramInstance(), nullptr);
     Window* window = WindowFor(dialog);
     if (!window) return nullptr;
     auto state = std::make_shared<DialogState>();
@@ -308,12 +314,11 @@ HWND CreateDialogWindow(const DialogTemplate& layout, HWND owner, DLGPROC proced
         const char* className = ClassNameFor(item, named);
         std::string text = Utf16ToAnsi(item.text);
         if (!className) continue;
-        CreateWindowExA(item.exStyle, className, text.c_str(), item.style | WS_CHILD,
-                        HorizontalUnitsToPixels(item.x), VerticalUnitsToPixels(item.y),
-                        HorizontalUnitsToPixels(item.cx), VerticalUnitsToPixels(item.cy), dialog,
+        CreateWindowExA(item.exStyle, className, text.c_str(), item.style | WS_CHILD, HorizontalUnitsToPixels(item.x),
+                        VerticalUnitsToPixels(item.y), HorizontalUnitsToPixels(item.cx), VerticalUnitsToPixels(item.cy),
+                        dialog,
                         // The template's 16-bit identifier, unsigned: a label's -1 reads back as 65535.
-                        reinterpret_cast<HMENU>(static_cast<intptr_t>(item.id)),
-                        ProgramInstance(), nullptr);
+                        reinterpret_cast<HMENU>(static_cast<intptr_t>(item.id)), ProgramInstance(), nullptr);
     }
     return dialog;
 }

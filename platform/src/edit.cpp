@@ -189,7 +189,9 @@ LRESULT CALLBACK EditProc(HWND handle, UINT message, WPARAM wParam, LPARAM lPara
     if (!window) return 0;
     EditStateOf(*window);
     switch (message) {
-        case WM_PAINT: PaintField(*window); return 0;
+        case WM_PAINT:
+            PaintField(*window);
+            return 0;
         case WM_SETTEXT: {
             window->text = lParam ? reinterpret_cast<const char*>(lParam) : "";
             EditState& edit = EditStateOf(*window);
@@ -199,16 +201,27 @@ LRESULT CALLBACK EditProc(HWND handle, UINT message, WPARAM wParam, LPARAM lPara
             if ((window = WindowFor(handle))) NotifyParent(*window, EN_CHANGE);
             return TRUE;
         }
-        case WM_CHAR: TypeCharacter(*window, static_cast<unsigned char>(wParam)); break;
-        case WM_KEYDOWN: PressKey(*window, static_cast<UINT>(wParam)); break;
-        case WM_SETFOCUS: MarkForPaint(*window); NotifyParent(*window, EN_SETFOCUS); return 0;
-        case WM_KILLFOCUS: MarkForPaint(*window); NotifyParent(*window, EN_KILLFOCUS); return 0;
+        case WM_CHAR:
+            TypeCharacter(*window, static_cast<unsigned char>(wParam));
+            break;
+        case WM_KEYDOWN:
+            PressKey(*window, static_cast<UINT>(wParam));
+            break;
+        case WM_SETFOCUS:
+            MarkForPaint(*window);
+            NotifyParent(*window, EN_SETFOCUS);
+            return 0;
+        case WM_KILLFOCUS:
+            MarkForPaint(*window);
+            NotifyParent(*window, EN_KILLFOCUS);
+            return 0;
         case WM_LBUTTONDOWN:
             PlaceCaretAt(*window, window->rect.left + static_cast<short>(LOWORD(lParam)));
             MarkForPaint(*window);
             SetFocus(handle);
             return 0;
-        default: return DefWindowProcA(handle, message, wParam, lParam);
+        default:
+            return DefWindowProcA(handle, message, wParam, lParam);
     }
     Redraw(handle);  // after typing or a key: the text or the caret moved
     return 0;

@@ -81,8 +81,9 @@ Font::Choice Font::Choose() {
     choice = Match(config, kPreferredFamily, [](FcPattern* p) { return HasFamily(p, kPreferredFamily); });
     if (choice.file.empty()) choice = Match(config, ":lang=ja", CoversJapanese);
     if (choice.file.empty())
-        choice.problem = "no font covers Japanese for the dialogs' text (fontconfig finds neither IPAGothic nor "
-                         "any font for :lang=ja; Debian's fonts-ipafont-gothic provides one)";
+        choice.problem =
+            "no font covers Japanese for the dialogs' text (fontconfig finds neither IPAGothic nor "
+            "any font for :lang=ja; Debian's fonts-ipafont-gothic provides one)";
     FcConfigDestroy(config);
     return choice;
 }

@@ -30,7 +30,7 @@ class Font {
 public:
     // Where the font was found, or why none was.
     struct Choice {
-        std::string file;     // empty: none found
+        std::string file;  // empty: none found
         std::string family;
         std::string problem;  // the one line to show when none was found
     };

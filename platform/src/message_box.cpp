@@ -51,8 +51,9 @@ int WINAPI MessageBoxA(HWND owner, LPCSTR text, LPCSTR caption, UINT type) {
     layout.cx = static_cast<int16_t>(std::max(textCx, kButtonWidth) + 2 * kMargin);
     layout.cy = static_cast<int16_t>(textCy + kButtonHeight + 3 * kMargin);
     RECT area{0, 0, GetSystemMetrics(SM_CXSCREEN), GetSystemMetrics(SM_CYSCREEN)};
-    if (Window* ownerWindow = WindowFor(owner)) area = RECT{0, 0, ownerWindow->rect.right - ownerWindow->rect.left,
-                                                            ownerWindow->rect.bottom - ownerWindow->rect.top};
+    if (Window* ownerWindow = WindowFor(owner))
+        area = RECT{0, 0, ownerWindow->rect.right - ownerWindow->rect.left,
+                    ownerWindow->rect.bottom - ownerWindow->rect.top};
     layout.x = static_cast<int16_t>(toUnitsX(std::max<int>(0, (area.right - HorizontalUnitsToPixels(layout.cx)) / 2)));
     layout.y = static_cast<int16_t>(toUnitsY(std::max<int>(0, (area.bottom - VerticalUnitsToPixels(layout.cy)) / 2)));
     layout.caption = AnsiToUtf16(info.caption);

@@ -25,7 +25,8 @@ LRESULT CALLBACK StaticProc(HWND handle, UINT message, WPARAM wParam, LPARAM lPa
         case WM_SETTEXT:
             MarkForPaint(*window);
             return DefWindowProcA(handle, message, wParam, lParam);
-        default: return DefWindowProcA(handle, message, wParam, lParam);
+        default:
+            return DefWindowProcA(handle, message, wParam, lParam);
     }
 }
 

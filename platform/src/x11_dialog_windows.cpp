@@ -96,16 +96,16 @@ void X11DialogWindows::Open(HWND dialog) {
 
     std::string title = Cp932ToUtf8(window->text);
     XStoreName(connection, shown->window, title.c_str());  // the ASCII part for old window managers
-    XChangeProperty(connection, shown->window, Intern(connection, "_NET_WM_NAME"), Intern(connection, "UTF8_STRING"),
-                    8, PropModeReplace, reinterpret_cast<const unsigned char*>(title.data()),
+    XChangeProperty(connection, shown->window, Intern(connection, "_NET_WM_NAME"), Intern(connection, "UTF8_STRING"), 8,
+                    PropModeReplace, reinterpret_cast<const unsigned char*>(title.data()),
                     static_cast<int>(title.size()));
     XClassHint hint{const_cast<char*>("kestrova"), const_cast<char*>("Kestrova")};
     XSetClassHint(connection, shown->window, &hint);
     Atom deleteWindow = Intern(connection, "WM_DELETE_WINDOW");
     XSetWMProtocols(connection, shown->window, &deleteWindow, 1);
     Atom dialogType = Intern(connection, "_NET_WM_WINDOW_TYPE_DIALOG");
-    XChangeProperty(connection, shown->window, Intern(connection, "_NET_WM_WINDOW_TYPE"), XA_ATOM, 32,
-                    PropModeReplace, reinterpret_cast<const unsigned char*>(&dialogType), 1);
+    XChangeProperty(connection, shown->window, Intern(connection, "_NET_WM_WINDOW_TYPE"), XA_ATOM, 32, PropModeReplace,
+                    reinterpret_cast<const unsigned char*>(&dialogType), 1);
     if (transientFor) XSetTransientForHint(connection, shown->window, transientFor);
     XSizeHints* size = XAllocSizeHints();
     size->flags = PPosition | USPosition | PMinSize | PMaxSize;
@@ -153,8 +153,9 @@ void X11DialogWindows::Put(Shown& shown, const uint32_t* framebuffer, int stride
             if (presented == colour) continue;
             presented = colour;
             changed = true;
-            reinterpret_cast<uint32_t*>(shown.image->data + static_cast<ptrdiff_t>(y) * shown.image->bytes_per_line)[x] =
-                format_.FromColour(colour);
+            reinterpret_cast<uint32_t*>(shown.image->data +
+                                        static_cast<ptrdiff_t>(y) *
+                                            shown.image->bytes_per_line)[x] = format_.FromColour(colour);
         }
     }
     if (!changed || !shown.mapped) return;
@@ -184,9 +185,8 @@ void X11DialogWindows::Present(const uint32_t* framebuffer, int stride) {
     std::vector<HWND> opening;
     for (auto it = session.zOrder.rbegin(); it != session.zOrder.rend(); ++it) {
         Window* window = WindowFor(*it);
-        if (window && IsDialogWindow(*window) && !std::any_of(shown_.begin(), shown_.end(), [&](const auto& s) {
-                return s->dialog == *it;
-            }))
+        if (window && IsDialogWindow(*window) &&
+            !std::any_of(shown_.begin(), shown_.end(), [&](const auto& s) { return s->dialog == *it; }))
             opening.push_back(*it);
     }
     for (HWND dialog : opening) Open(dialog);
@@ -213,7 +213,9 @@ bool X11DialogWindows::Handle(XEvent& event, bool& input) {
             std::fill(shown->presented.begin(), shown->presented.end(), 0xFFFFFFFF);
             focused_ = nullptr;  // given again now that the window can take it
             break;
-        case UnmapNotify: shown->mapped = false; break;
+        case UnmapNotify:
+            shown->mapped = false;
+            break;
         case Expose:
             if (shown->mapped)
                 XPutImage(connection_, shown->window, DefaultGC(connection_, DefaultScreen(connection_)), shown->image,
@@ -237,7 +239,9 @@ bool X11DialogWindows::Handle(XEvent& event, bool& input) {
                 input = true;
             }
             break;
-        case MotionNotify: follow(event.xmotion.x, event.xmotion.y); break;
+        case MotionNotify:
+            follow(event.xmotion.x, event.xmotion.y);
+            break;
         case ClientMessage:
             // The window manager's close request: as Esc, through WM_CLOSE.
             if (static_cast<Atom>(event.xclient.data.l[0]) == Intern(connection_, "WM_DELETE_WINDOW")) {
@@ -245,7 +249,8 @@ bool X11DialogWindows::Handle(XEvent& event, bool& input) {
                 input = true;
             }
             break;
-        default: break;
+        default:
+            break;
     }
     return true;
 }

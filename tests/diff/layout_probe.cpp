@@ -16,9 +16,8 @@ INT_PTR CALLBACK LayoutDialogProc(HWND dialog, UINT message, WPARAM, LPARAM) {
         RECT rect;
         GetWindowRect(control, &rect);
         MapWindowPoints(nullptr, dialog, reinterpret_cast<POINT*>(&rect), 2);
-        probe::Line("control %d (id %d): at %ld,%ld size %ldx%ld", ++number,
-                    static_cast<short>(GetDlgCtrlID(control)), rect.left, rect.top, rect.right - rect.left,
-                    rect.bottom - rect.top);
+        probe::Line("control %d (id %d): at %ld,%ld size %ldx%ld", ++number, static_cast<short>(GetDlgCtrlID(control)),
+                    rect.left, rect.top, rect.right - rect.left, rect.bottom - rect.top);
     }
     EndDialog(dialog, 7);
     return TRUE;

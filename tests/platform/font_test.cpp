@@ -29,8 +29,8 @@ public:
         fs::create_directories(directory_ / "fonts");
         for (const auto& file : files) fs::create_symlink(file, directory_ / "fonts" / fs::path(file).filename());
         std::ofstream(directory_ / "fonts.conf")
-            << "<?xml version=\"1.0\"?>\n<fontconfig><dir>" << (directory_ / "fonts").string()
-            << "</dir><cachedir>" << (directory_ / "cache").string() << "</cachedir></fontconfig>\n";
+            << "<?xml version=\"1.0\"?>\n<fontconfig><dir>" << (directory_ / "fonts").string() << "</dir><cachedir>"
+            << (directory_ / "cache").string() << "</cachedir></fontconfig>\n";
         const char* previous = std::getenv("FONTCONFIG_FILE");
         if (previous) previous_ = previous, hadPrevious_ = true;
         setenv("FONTCONFIG_FILE", (directory_ / "fonts.conf").c_str(), 1);
@@ -113,8 +113,12 @@ TEST(DialogFontTest, TextIsAsWideAsWineMakesIt) {
         int width;
     };
     const Case cases[] = {
-        {U"平", 14}, {U"（", 14}, {U"a", 7}, {U"1", 7},
-        {U"平均半径（ピクセル）", 140}, {U"画面洗浄までの回数", 126},
+        {U"平", 14},
+        {U"（", 14},
+        {U"a", 7},
+        {U"1", 7},
+        {U"平均半径（ピクセル）", 140},
+        {U"画面洗浄までの回数", 126},
         {U"abcdefghijklmnopqrstuvwxyzABCDEFGHIJKLMNOPQRSTUVWXYZ", 364},
     };
     for (const Case& c : cases) EXPECT_EQ(platform::DialogFont().TextWidth(c.text), c.width);
@@ -134,7 +138,8 @@ TEST(DialogFontTest, DialogUnitsRoundToTheNearestPixelAsMulDivDoes) {
         {0, 7, 4, 0},
     };
     for (const Case& c : cases)
-        EXPECT_EQ(platform::UnitsToPixels(c.units, c.base, c.per), c.pixels) << c.units << "*" << c.base << "/" << c.per;
+        EXPECT_EQ(platform::UnitsToPixels(c.units, c.base, c.per), c.pixels)
+            << c.units << "*" << c.base << "/" << c.per;
 }
 
 TEST(DialogFontTest, GlyphsHaveInkAndJapaneseIsCovered) {
@@ -146,7 +151,9 @@ TEST(DialogFontTest, GlyphsHaveInkAndJapaneseIsCovered) {
         EXPECT_GT(ink, 5) << static_cast<unsigned>(c);
         EXPECT_GT(glyph.advance, 0);
     }
-    EXPECT_EQ(platform::Cp932ToUtf32("\x90\xdd\x92\xe8" "A"), U"設定A");
+    EXPECT_EQ(platform::Cp932ToUtf32("\x90\xdd\x92\xe8"
+                                     "A"),
+              U"設定A");
 }
 
 }  // namespace

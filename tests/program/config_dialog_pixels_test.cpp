@@ -18,9 +18,7 @@ namespace {
 constexpr COLORREF kFace = RGB(192, 192, 192);
 constexpr COLORREF kSelection = RGB(0, 0, 128);
 
-bool Dark(COLORREF colour) {
-    return GetRValue(colour) < 96 && GetGValue(colour) < 96 && GetBValue(colour) < 96;
-}
+bool Dark(COLORREF colour) { return GetRValue(colour) < 96 && GetGValue(colour) < 96 && GetBValue(colour) < 96; }
 
 // A part of the screen.
 struct Snapshot {
@@ -79,8 +77,8 @@ std::vector<HWND> Controls() {
 Snapshot ControlShot(int id) { return Take(ScreenRect(GetDlgItem(win32test::OpenDialog(), id))); }
 Snapshot DialogShot() { return Take(ScreenRect(win32test::OpenDialog())); }
 
-const int kTabStops[] = {IDC_AVERAGE_RADIUS, IDC_WASH_INTERVAL, IDC_TRANSPARENT_BURSTS, IDOK, IDCANCEL, IDC_DEFAULTS,
-                         IDC_ABOUT};
+const int kTabStops[] = {IDC_AVERAGE_RADIUS, IDC_WASH_INTERVAL, IDC_TRANSPARENT_BURSTS, IDOK, IDCANCEL,
+                         IDC_DEFAULTS,       IDC_ABOUT};
 const int kMarked[] = {IDC_START_DESKTOP, IDC_START_BLACK,  IDC_DENSITY_THICK,  IDC_DENSITY_NORMAL,
                        IDC_DENSITY_THIN,  IDC_DENSE_CENTRE, IDC_UNIFORM_SPREAD, IDC_TRANSPARENT_BURSTS};
 
@@ -100,8 +98,8 @@ protected:
         auto entries = platform::ParseResourceFile(bytes.data(), bytes.size());
         EXPECT_TRUE(entries);
         if (!entries) return layout;
-        const platform::ResourceEntry* entry =
-            platform::FindResourceEntry(*entries, platform::kDialogResource, DLG_SCRNSAVECONFIGURE);
+        const platform::ResourceEntry* entry = platform::FindResourceEntry(*entries, platform::kDialogResource,
+                                                                           DLG_SCRNSAVECONFIGURE);
         EXPECT_TRUE(entry && platform::ParseDialogTemplate(entry->data, entry->size, layout));
         EXPECT_EQ(layout.items.size(), 19u);
         return layout;
@@ -162,8 +160,7 @@ TEST_F(ConfigDialogPixelsTest, EveryCaptionIsDrawnInsideItsControlAndNothingOuts
             part = RECT{3, 3, shot.Width() - 3, shot.Height() - 3};
         else if (id == IDC_START_FRAME || id == IDC_DENSITY_FRAME || id == IDC_SPREAD_FRAME)
             part = RECT{4, 0, shot.Width() - 4, textHeight};
-        else if (id != -1)
-            part.left = 14;
+        else if (id != -1) part.left = 14;
         // A two-character caption has well over 20 dark pixels.
         EXPECT_GT(shot.DarkIn(part), 20);
     }
@@ -276,8 +273,7 @@ TEST_F(ConfigDialogPixelsTest, DefaultsRedrawTheDefaults) {
                    win32test::ReplaceText(IDC_AVERAGE_RADIUS, "7");
                    win32test::ReplaceText(IDC_WASH_INTERVAL, "");
                },
-               [] { win32test::ClickControl(IDC_START_BLACK); },
-               [] { win32test::ClickControl(IDC_UNIFORM_SPREAD); },
+               [] { win32test::ClickControl(IDC_START_BLACK); }, [] { win32test::ClickControl(IDC_UNIFORM_SPREAD); },
                [] { win32test::ClickControl(IDC_TRANSPARENT_BURSTS); },
                [&] {
                    edited = DialogShot();

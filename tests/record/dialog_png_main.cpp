@@ -32,7 +32,8 @@ int main(int argc, char** argv) {
     std::filesystem::remove_all(directory);
     std::string error;
     if (picture.pixels.empty() || !WritePng(output, picture, error)) {
-        std::fprintf(stderr, "kestrova_dialog_png: %s\n", picture.pixels.empty() ? "no dialog was shown" : error.c_str());
+        std::fprintf(stderr, "kestrova_dialog_png: %s\n",
+                     picture.pixels.empty() ? "no dialog was shown" : error.c_str());
         return 1;
     }
     return 0;
