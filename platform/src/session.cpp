@@ -77,6 +77,11 @@ void ReplaceSession(std::unique_ptr<Display> display) {
     currentSession = slot.get();
 }
 
+void EndSession() {
+    currentSession = nullptr;
+    SessionSlot().reset();
+}
+
 void ChargeTime(uint32_t nanoseconds) {
     Session& session = Current();
     uint64_t total = static_cast<uint64_t>(session.elapsedNanoseconds) + nanoseconds;

@@ -164,6 +164,8 @@ inline Session* currentSession = nullptr;
 Session& MakeDefaultSession();
 inline Session& Current() { return currentSession ? *currentSession : MakeDefaultSession(); }
 void ReplaceSession(std::unique_ptr<Display> display);
+// Ends the session and its display, as at the end of the process.
+void EndSession();
 
 // The arrow that the platform shows until a program sets another cursor.
 HCURSOR ArrowCursor();
