@@ -1,7 +1,8 @@
 """`cmake --install` of the native build, into two prefixes under DESTDIR:
 every file in its place and nothing outside the prefix, the files what they
-should be, and the installed executable running as a screen saver on a
-private Xvfb, started through XScreenSaver's link.
+should be, and the installed executable on a private Xvfb: a screen saver
+started through XScreenSaver's link, the dialog started by the menu entry's
+command.
 
 Configured by ctest: KESTROVA_BUILD_DIR, KESTROVA_VERSION, KESTROVA_NATIVE
 and KESTROVA_E2E_WORKDIR.
@@ -12,12 +13,16 @@ import os
 import shutil
 import subprocess
 import sys
+import time
 import unittest
 
 import layout  # noqa: E402  (puts the e2e and native harnesses on the path)
+import winehost  # noqa: E402
 import xnative  # noqa: E402
+from winehost import poll  # noqa: E402
 
 PREFIXES = ("/usr", "/opt/kestrova")
+DIALOG_CAPTION = "スクリーンセーバー・Kestrova"
 
 # What the manual page must speak of, by section.
 MAN_PAGE = {
@@ -146,6 +151,27 @@ class InstalledExecutable(xnative.NativeTestCase):
 
     def test_runs_as_the_saver_through_the_xscreensaver_link(self):
         layout.assert_runs_as_saver(self, os.path.join(self.root, layout.HACK_LINK))
+
+    def test_the_menu_entrys_command_opens_the_dialog(self):
+        entry = layout.read_desktop_entry(os.path.join(self.root, "share/applications/kestrova-settings.desktop"))
+        command = entry["Exec"].split()
+        env = self.env(PATH=os.path.join(self.root, "bin") + os.pathsep + "/usr/bin:/bin")
+        exe = shutil.which(command[0], path=env["PATH"])
+        self.assertEqual(exe, os.path.join(self.root, "bin", "kestrova"))
+        with xnative.NativeRun(exe, command[1:], env, self.workdir) as dialog:
+            poll(lambda: self.viewable_window_named(DIALOG_CAPTION) or not dialog.running(), 10,
+                 "the configuration dialog")
+            self.assertTrue(dialog.running(), f"the dialog run ended: {dialog.stderr()!r}")
+            time.sleep(0.5)
+            self.xdotool("key", "Escape")
+            self.assert_exits(dialog, 1, "Esc in the dialog")
+
+    def viewable_window_named(self, name):
+        for window in winehost.x_windows(self.xvfb.env()):
+            if window["name"] == name and "IsViewable" in winehost.x_tool(
+                    self.xvfb.env(), "xwininfo", "-id", hex(window["id"]), check=False):
+                return window
+        return None
 
     def test_help_prints_the_usage(self):
         exe = os.path.join(self.root, "bin/kestrova")
