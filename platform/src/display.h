@@ -6,7 +6,10 @@
 
 #include <cstdint>
 #include <memory>
+#include <optional>
 #include <vector>
+
+#include "pace.h"
 
 namespace platform {
 
@@ -52,8 +55,14 @@ public:
     // Whether dialogs and message boxes can be shown and answered here.
     virtual bool ShowsDialogs() const { return true; }
 
+    // The pace that drawing keeps here, which the calls' costs are charged
+    // to; none when the calls take no time of their own.
+    Pace* DrawingPace() { return pace_ ? &*pace_ : nullptr; }
+
 protected:
-    Display(int width, int height);
+    Display(int width, int height, std::optional<win32test::CallCosts> pace = std::nullopt);
+
+    std::optional<Pace> pace_;
 
 private:
     int width_;
@@ -62,7 +71,10 @@ private:
     std::vector<uint32_t> desktop_;
 };
 
-std::unique_ptr<Display> MakeHeadlessDisplay(int width, int height);
+// Paced, the headless display waits between stretches of drawing as a real
+// one does, on its virtual clock.
+std::unique_ptr<Display> MakeHeadlessDisplay(int width, int height,
+                                             std::optional<win32test::CallCosts> pace = std::nullopt);
 
 // Where a display on an X server shows the screen: a window of its own that
 // covers the screen while a program's window does, or an existing window
@@ -72,6 +84,8 @@ struct X11Target {
     enum class Kind { OwnWindow, HostWindow, HostRoot } kind = Kind::OwnWindow;
     unsigned long window = 0;  // for HostWindow
     bool sharedMemory = true;  // off: plain XPutImage, as on a server without MIT-SHM
+    // The costs that drawing is paced by; none draws at the calls' own speed.
+    std::optional<win32test::CallCosts> pace = win32test::kWineCallCosts;
 };
 // Connects to the server that DISPLAY names. When that fails, or the window
 // to host in is none, writes one line to standard error and ends the process

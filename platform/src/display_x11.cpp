@@ -106,7 +106,7 @@ struct Screen {
 class X11Display final : public Display {
 public:
     X11Display(::Display* connection, const X11Target& target, const Screen& screen, const PixelFormat& format)
-        : Display(screen.width, screen.height),
+        : Display(screen.width, screen.height, target.pace),
           connection_(connection),
           host_(target.kind != X11Target::Kind::OwnWindow),
           screen_(screen),
@@ -159,18 +159,15 @@ public:
 
     void WaitUntil(uint32_t deadline) override {
         Present();
+        // Waiting is idle time, in which the last calls' time has passed.
+        if (pace_) pace_->Restart(NowNanoseconds());
         inputArrived_ = false;
         for (;;) {
             Pump();
             if (inputArrived_) return;
             int32_t remaining = static_cast<int32_t>(deadline - Now());
             if (remaining <= 0) return;
-            XFlush(connection_);
-            pollfd watched[2] = {{ConnectionNumber(connection_), POLLIN, 0}, {wakePipe[0], POLLIN, 0}};
-            poll(watched, wakePipe[0] >= 0 ? 2 : 1, remaining);
-            char drained[16];
-            while (wakePipe[0] >= 0 && read(wakePipe[0], drained, sizeof drained) > 0) {
-            }
+            AwaitEvents(static_cast<int64_t>(remaining) * 1'000'000);
         }
     }
 
@@ -189,6 +186,7 @@ public:
             Pump();
         }
         if (now - lastPresent_ >= kFrameInterval) Present();
+        if (pace_) KeepPace();
     }
 
     void Present() override {
@@ -233,6 +231,40 @@ public:
     }
 
 private:
+    int64_t NowNanoseconds() const {
+        return std::chrono::duration_cast<std::chrono::nanoseconds>(std::chrono::steady_clock::now() - started_)
+            .count();
+    }
+
+    // Until the X connection or the wake pipe has something to read, or the
+    // time is up.
+    void AwaitEvents(int64_t nanoseconds) {
+        XFlush(connection_);
+        pollfd watched[2] = {{ConnectionNumber(connection_), POLLIN, 0}, {wakePipe[0], POLLIN, 0}};
+        timespec timeout{static_cast<time_t>(nanoseconds / 1'000'000'000), static_cast<long>(nanoseconds % 1'000'000'000)};
+        ppoll(watched, wakePipe[0] >= 0 ? 2 : 1, &timeout, nullptr);
+        char drained[16];
+        while (wakePipe[0] >= 0 && read(wakePipe[0], drained, sizeof drained) > 0) {
+        }
+    }
+
+    // Between stretches of drawing: waits until real time has caught up
+    // with what the calls cost, showing frames meanwhile. Input ends the
+    // wait at once, and what was owed is forgiven: the program is about to
+    // see the input and stop drawing.
+    void KeepPace() {
+        inputArrived_ = false;
+        while (int64_t wait = pace_->WaitAt(NowNanoseconds())) {
+            if (Now() - lastPresent_ >= kFrameInterval) Present();
+            AwaitEvents(std::min<int64_t>(wait, int64_t{kFrameInterval} * 1'000'000));
+            Pump();
+            if (inputArrived_) {
+                pace_->Restart(NowNanoseconds());
+                return;
+            }
+        }
+    }
+
     Span UpdateShownRow(int y) {
         return UpdateRow(format_, Pixels() + static_cast<size_t>(y) * Width(), PresentedRow(y), Row(y), Width());
     }

@@ -60,7 +60,9 @@ void StartDisplay(const X11Target& target) {
                      "headless display)\n");
         std::exit(1);
     }
-    ReplaceSession(MakeX11Display(target));
+    X11Target paced = target;
+    paced.pace = PaceFromEnvironment();
+    ReplaceSession(MakeX11Display(paced));
 }
 
 }  // namespace platform

@@ -23,7 +23,8 @@ HostRequest ReadHostRequest(const std::vector<std::string>& arguments, const cha
 
 // Installs the display the executable runs on: the headless one when
 // KESTROVA_DISPLAY=headless, else the X server that DISPLAY names, in the
-// target window. With no DISPLAY and no choice made, there is nothing to
+// target window, drawing at the pace that KESTROVA_PACE asks for (see
+// PaceFromEnvironment). With no DISPLAY and no choice made, there is nothing to
 // show a saver on and no input to end it: the process ends with a message
 // and exit code 1.
 void StartDisplay(const X11Target& target);
