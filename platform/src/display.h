@@ -9,12 +9,15 @@
 #include <optional>
 #include <vector>
 
+#include "changed_tiles.h"
 #include "pace.h"
 
 namespace platform {
 
 // A display backend: a framebuffer of COLORREF pixels (0x00BBGGRR), row by
-// row, the desktop picture that windows cover, and a millisecond clock.
+// row, with the tiles of it that changed since it was last shown, the
+// desktop picture that windows cover, and a millisecond clock. Whatever
+// writes the framebuffer marks where in the tiles.
 // The headless backend keeps everything in memory and runs on a virtual
 // clock; a backend for a real display shows the framebuffer and waits in
 // real time for its input.
@@ -26,6 +29,7 @@ public:
     int Height() const { return height_; }
     uint32_t* Pixels() { return pixels_.data(); }
     const uint32_t* Pixels() const { return pixels_.data(); }
+    ChangedTiles& Changes() { return changes_; }
 
     // A new desktop picture, shown at once.
     void SetDesktop(std::vector<uint32_t> picture);
@@ -68,7 +72,8 @@ private:
     int width_;
     int height_;
     std::vector<uint32_t> pixels_;
-    std::vector<uint32_t> desktop_;
+    ChangedTiles changes_;
+    std::vector<uint32_t> desktop_;  // empty for a black desktop: no frame is kept for it
 };
 
 // Paced, the headless display waits between stretches of drawing as a real

@@ -1,7 +1,8 @@
 // The display on an X server. The framebuffer stays in memory as on the
-// headless display; what changed in it is shown through the MIT-SHM
-// extension (plain XPutImage where it is missing), after every dispatched
-// message and at most every 16 ms during a long computation. X input becomes
+// headless display; what changed in it, as the drawing calls marked it, is
+// shown through the MIT-SHM extension (plain XPutImage where it is missing),
+// after every dispatched message and at most every 16 ms during a long
+// computation, which keeps the pace of the calls' costs under Wine. X input becomes
 // the platform's input messages, the pointer is the real one, and the clock
 // is real time.
 #include "display.h"
@@ -35,7 +36,7 @@ namespace platform {
 namespace {
 
 constexpr uint32_t kFrameInterval = 16;  // ms between frames shown during a long computation
-constexpr int kBandRows = 16;            // rows presented as one rectangle
+constexpr int kCaptureRows = 64;         // rows of the screen read at a time at the start
 constexpr int kGrabAttempts = 20;        // 50 ms apart: a second for another program to let go
 constexpr int kWheelNotch = 120;         // one notch of the wheel, as wheel messages count it
 
@@ -125,10 +126,10 @@ public:
         // The screen as it was: what the screen's device context reads, and
         // what the shown image starts as, so that the first frame puts only
         // what the program changed.
-        SetDesktop(Capture());
-        presented_.assign(Pixels(), Pixels() + static_cast<size_t>(Width()) * Height());
-        for (int y = 0; y < Height(); ++y)
-            for (int x = 0; x < Width(); ++x) Row(y)[x] = format_.FromColour(PresentedRow(y)[x]);
+        Capture();
+        SetDesktop(std::vector<uint32_t>(Pixels(), Pixels() + static_cast<size_t>(Width()) * Height()));
+        for (int y = 0; y < Height(); ++y) ConvertRow(y);
+        Changes().Take([](const RECT&) {});
         XSync(connection_, False);
         CheckTarget();
     }
@@ -199,17 +200,10 @@ public:
         if (!shown_) return;
         FollowCursorShape();
         FinishPut();
-        for (int top = 0; top < Height(); top += kBandRows) {
-            int rows = std::min(kBandRows, Height() - top);
-            Span band{Width(), 0};
-            for (int y = top; y < top + rows; ++y) {
-                Span changed = UpdateShownRow(y);
-                if (changed.Empty()) continue;
-                band.first = std::min(band.first, changed.first);
-                band.last = std::max(band.last, changed.last);
-            }
-            if (!band.Empty()) Put(band.first, top, band.last - band.first, rows);
-        }
+        PresentChanges(format_, Pixels(), Width(), Row(0), image_->bytes_per_line / 4, Changes(),
+                       [&](const RECT& area) {
+                           Put(area.left, area.top, area.right - area.left, area.bottom - area.top);
+                       });
         XFlush(connection_);
         lastPresent_ = Now();
         CheckTarget();
@@ -265,10 +259,9 @@ private:
         }
     }
 
-    Span UpdateShownRow(int y) {
-        return UpdateRow(format_, Pixels() + static_cast<size_t>(y) * Width(), PresentedRow(y), Row(y), Width());
+    void ConvertRow(int y) {
+        ConvertChanged(format_, Pixels() + static_cast<size_t>(y) * Width(), Row(y), 0, Width());
     }
-    uint32_t* PresentedRow(int y) { return presented_.data() + static_cast<size_t>(y) * Width(); }
     uint32_t* Row(int y) const {
         return reinterpret_cast<uint32_t*>(image_->data + static_cast<ptrdiff_t>(y) * image_->bytes_per_line);
     }
@@ -328,23 +321,26 @@ private:
         }
     }
 
-    // What the screen (or the host window) shows now; black where it cannot be read.
-    std::vector<uint32_t> Capture() {
-        std::vector<uint32_t> picture(static_cast<size_t>(Width()) * Height(), 0);
+    // What the screen (or the host window) shows now, into the framebuffer;
+    // black where it cannot be read. A band of rows at a time, so that no
+    // second frame is held for it.
+    void Capture() {
         ::Window source = host_ ? target_ : screen_.root;
-        int before = errors.count;
-        XImage* shot = XGetImage(connection_, source, 0, 0, Width(), Height(), AllPlanes, ZPixmap);
-        XSync(connection_, False);
-        if (!shot || errors.count != before) {
-            if (shot) XDestroyImage(shot);
-            return picture;
+        for (int top = 0; top < Height(); top += kCaptureRows) {
+            int rows = std::min(kCaptureRows, Height() - top);
+            int before = errors.count;
+            XImage* shot = XGetImage(connection_, source, 0, top, Width(), rows, AllPlanes, ZPixmap);
+            XSync(connection_, False);
+            if (!shot || errors.count != before) {
+                if (shot) XDestroyImage(shot);
+                return;
+            }
+            for (int y = 0; y < rows; ++y)
+                for (int x = 0; x < Width(); ++x)
+                    Pixels()[static_cast<size_t>(top + y) * Width() + x] =
+                        format_.ToColour(static_cast<uint32_t>(XGetPixel(shot, x, y)));
+            XDestroyImage(shot);
         }
-        for (int y = 0; y < Height(); ++y)
-            for (int x = 0; x < Width(); ++x)
-                picture[static_cast<size_t>(y) * Width() + x] =
-                    format_.ToColour(static_cast<uint32_t>(XGetPixel(shot, x, y)));
-        XDestroyImage(shot);
-        return picture;
     }
 
     // Our window shows while a visible window of the program covers the
@@ -380,7 +376,8 @@ private:
         Grab();
         // The whole image once, then only what changes.
         FinishPut();
-        for (int y = 0; y < Height(); ++y) UpdateShownRow(y);
+        for (int y = 0; y < Height(); ++y) ConvertRow(y);
+        Changes().Take([](const RECT&) {});
         Put(0, 0, Width(), Height());
     }
 
@@ -555,8 +552,6 @@ private:
     bool cursorHidden_ = false;
     bool inputArrived_ = false;
     ::Cursor invisibleCursor_ = 0;
-    // The framebuffer as last shown, in the program's colours.
-    std::vector<uint32_t> presented_;
     uint32_t lastPresent_ = 0;
     uint32_t lastPump_ = 0;
 };
