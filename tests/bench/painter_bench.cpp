@@ -329,4 +329,31 @@ BENCHMARK(BM_InputLatencyDuringWash)->Iterations(20)->Unit(benchmark::kMilliseco
 void BM_InputLatencyDuringLargestBurst(benchmark::State& state) { ReportLatency(state, false); }
 BENCHMARK(BM_InputLatencyDuringLargestBurst)->Iterations(20)->Unit(benchmark::kMillisecond);
 
+// What a whole wash takes on the clock of the recordings, whose calls cost
+// what they do under Wine, at the sizes a live display is measured at: the
+// median, least and most virtual milliseconds over washes of nine seeds.
+void BM_WashOnTheRecordingsClock(benchmark::State& state) {
+    SaverRun run(static_cast<int>(state.range(0)), static_cast<int>(state.range(1)));
+    win32test::SetCallCosts(win32test::kWineCallCosts);
+    std::vector<double> durations;
+    unsigned int seed = 0;
+    for (auto _ : state) {
+        SeedRandom(++seed);
+        const uint32_t before = win32test::Now();
+        RunWash();
+        durations.push_back(win32test::Now() - before);
+    }
+    std::sort(durations.begin(), durations.end());
+    state.counters["virtual_ms_median"] = durations[durations.size() / 2];
+    state.counters["virtual_ms_least"] = durations.front();
+    state.counters["virtual_ms_most"] = durations.back();
+}
+BENCHMARK(BM_WashOnTheRecordingsClock)
+    ->ArgNames({"width", "height"})
+    ->Args({400, 300})
+    ->Args({800, 600})
+    ->Args({1280, 800})
+    ->Iterations(9)
+    ->Unit(benchmark::kMillisecond);
+
 }  // namespace

@@ -9,7 +9,10 @@
 // bottom_painted counts the bottom row's pixels of another colour; dominant
 // is the commonest other colour (RRGGBB, sampled), or "-" when there is none.
 //
-//   screen_sampler [--start RRGGBB] [--seconds S]
+//   screen_sampler [--start RRGGBB] [--seconds S] [--area X,Y,W,H]
+//
+// The area (the whole screen by default) is where the sampler looks, such
+// as a Wine desktop on a larger X screen.
 #include <X11/Xlib.h>
 #include <X11/Xutil.h>
 #include <X11/extensions/XShm.h>
@@ -29,9 +32,12 @@
 int main(int argc, char** argv) {
     unsigned long start = 0;
     double seconds = 30;
+    int left = 0, top = 0, width = 0, height = 0;
     for (int i = 1; i + 1 < argc; i += 2) {
         if (std::strcmp(argv[i], "--start") == 0) start = std::strtoul(argv[i + 1], nullptr, 16);
         else if (std::strcmp(argv[i], "--seconds") == 0) seconds = std::atof(argv[i + 1]);
+        else if (std::strcmp(argv[i], "--area") == 0)
+            std::sscanf(argv[i + 1], "%d,%d,%d,%d", &left, &top, &width, &height);
     }
     Display* connection = XOpenDisplay(nullptr);
     if (!connection) {
@@ -39,7 +45,10 @@ int main(int argc, char** argv) {
         return 1;
     }
     int screen = DefaultScreen(connection);
-    int width = DisplayWidth(connection, screen), height = DisplayHeight(connection, screen);
+    if (width <= 0 || height <= 0) {
+        width = DisplayWidth(connection, screen);
+        height = DisplayHeight(connection, screen);
+    }
     XShmSegmentInfo info{};
     XImage* image = XShmCreateImage(connection, DefaultVisual(connection, screen), DefaultDepth(connection, screen),
                                     ZPixmap, nullptr, &info, width, height);
@@ -62,7 +71,7 @@ int main(int argc, char** argv) {
     for (;;) {
         double elapsed = std::chrono::duration<double>(std::chrono::steady_clock::now() - begun).count();
         if (elapsed > seconds) break;
-        XShmGetImage(connection, RootWindow(connection, screen), image, 0, 0, AllPlanes);
+        XShmGetImage(connection, RootWindow(connection, screen), image, left, top, AllPlanes);
         const uint32_t* pixels = reinterpret_cast<const uint32_t*>(image->data);
         if (std::memcmp(pixels, previous.data(), previous.size() * 4) == 0) {
             usleep(1000);

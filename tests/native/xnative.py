@@ -108,12 +108,15 @@ class Frame:
 
 class ScreenSampler:
     """The screen sampler (KESTROVA_SCREEN_SAMPLER) on a display, for at most
-    some seconds; iterating gives each new frame as it is seen."""
+    some seconds, on the whole screen or an area (x, y, width, height);
+    iterating gives each new frame as it is seen."""
 
-    def __init__(self, env, seconds, start="000000"):
-        self._process = subprocess.Popen(
-            [os.environ["KESTROVA_SCREEN_SAMPLER"], "--start", start, "--seconds", str(seconds)],
-            env=env, stdout=subprocess.PIPE, stderr=subprocess.DEVNULL, text=True)
+    def __init__(self, env, seconds, start="000000", area=None):
+        args = [os.environ["KESTROVA_SCREEN_SAMPLER"], "--start", start, "--seconds", str(seconds)]
+        if area:
+            args += ["--area", ",".join(map(str, area))]
+        self._process = subprocess.Popen(args, env=env, stdout=subprocess.PIPE,
+                                         stderr=subprocess.DEVNULL, text=True)
 
     def __iter__(self):
         for line in self._process.stdout:
