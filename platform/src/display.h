@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "changed_tiles.h"
+#include "desktop_picture.h"
 #include "pace.h"
 
 namespace platform {
@@ -33,6 +34,8 @@ public:
 
     // A new desktop picture, shown at once.
     void SetDesktop(std::vector<uint32_t> picture);
+    // The framebuffer as it is becomes the desktop picture.
+    void KeepScreenAsDesktop();
     // Shows the desktop again where a window no longer covers it.
     void UncoverDesktop(const RECT& area);
 
@@ -73,7 +76,7 @@ private:
     int height_;
     std::vector<uint32_t> pixels_;
     ChangedTiles changes_;
-    std::vector<uint32_t> desktop_;  // empty for a black desktop: no frame is kept for it
+    DesktopPicture desktop_;
 };
 
 // Paced, the headless display waits between stretches of drawing as a real

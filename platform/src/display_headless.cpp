@@ -8,18 +8,21 @@ Display::Display(int width, int height, std::optional<win32test::CallCosts> pace
     : width_(std::max(width, 1)),
       height_(std::max(height, 1)),
       pixels_(static_cast<size_t>(width_) * height_, 0),
-      changes_(width_, height_) {
+      changes_(width_, height_),
+      desktop_(width_, height_) {
     if (pace) pace_.emplace(*pace);
 }
 
 void Display::SetDesktop(std::vector<uint32_t> picture) {
     picture.resize(pixels_.size(), 0);
     for (auto& pixel : picture) pixel &= 0x00FFFFFF;
-    desktop_.clear();
-    desktop_.shrink_to_fit();  // the old picture goes before the new one is copied
-    pixels_ = picture;
-    if (std::any_of(picture.begin(), picture.end(), [](uint32_t pixel) { return pixel != 0; }))
-        desktop_ = std::move(picture);
+    std::copy(picture.begin(), picture.end(), pixels_.begin());  // the surfaces keep pointing here
+    KeepScreenAsDesktop();
+}
+
+void Display::KeepScreenAsDesktop() {
+    desktop_ = DesktopPicture(width_, height_);  // the old picture goes before the new one is made
+    desktop_ = DesktopPicture(pixels_.data(), width_, height_);
     changes_.Mark(RECT{0, 0, width_, height_});
 }
 
@@ -29,8 +32,7 @@ void Display::UncoverDesktop(const RECT& area) {
     if (left >= right || top >= bottom) return;
     for (int y = top; y < bottom; ++y) {
         size_t row = static_cast<size_t>(y) * width_;
-        if (desktop_.empty()) std::fill(pixels_.begin() + row + left, pixels_.begin() + row + right, 0);
-        else std::copy(desktop_.begin() + row + left, desktop_.begin() + row + right, pixels_.begin() + row + left);
+        desktop_.CopyRow(y, left, right, pixels_.data() + row + left);
     }
     changes_.Mark(area);
 }

@@ -127,7 +127,7 @@ public:
         // what the shown image starts as, so that the first frame puts only
         // what the program changed.
         Capture();
-        SetDesktop(std::vector<uint32_t>(Pixels(), Pixels() + static_cast<size_t>(Width()) * Height()));
+        KeepScreenAsDesktop();
         for (int y = 0; y < Height(); ++y) ConvertRow(y);
         Changes().Take([](const RECT&) {});
         XSync(connection_, False);

@@ -117,7 +117,16 @@ bool ClipCopy(const Surface& destination, const Surface& source, int& x, int& y,
     const Surface* destination = session.DestinationSurfaceOf(destinationDc);
     const Surface* source = session.SourceSurfaceOf(sourceDc);
     if (!destination || !source) return FALSE;
-    CopyRectangle(*destination, *source, x, y, width, height, sourceX, sourceY);
+    if (width == 1 && height == 1) {
+        // A wash's strip or a transparent dot while the calls are paced or
+        // recorded, which BitBlt's own one-pixel path leaves to this one.
+        if (destination->Contains(x, y) && source->Contains(sourceX, sourceY)) {
+            *destination->At(x, y) = *source->At(sourceX, sourceY);
+            NoteDrawn(*destination, x, y);
+        }
+    } else {
+        CopyRectangle(*destination, *source, x, y, width, height, sourceX, sourceY);
+    }
     if (!CallRecordingOn() && !session.bitBltCost)
         session.plainCopy = Session::PlainCopyPair{destinationDc, sourceDc, *destination, *source};
     return TRUE;

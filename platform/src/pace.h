@@ -17,9 +17,10 @@ namespace platform {
 class Pace {
 public:
     // Shorter waits are left for later: the calls go on, and the wait is
-    // made once the lead is this long, so that a display wakes a few hundred
-    // times a second at most.
-    static constexpr int64_t kShortestWait = 4'000'000;  // ns
+    // made once the lead is this long, so that a display wakes at most about
+    // as often as it shows frames (every 16 ms) and the processor sleeps
+    // in between.
+    static constexpr int64_t kShortestWait = 8'000'000;  // ns
 
     explicit Pace(const win32test::CallCosts& costs) : costs_(costs) {}
 

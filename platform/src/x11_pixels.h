@@ -53,24 +53,46 @@ struct Span {
 
 // Brings the pixels [first, last) of a row of the shown image up to date
 // with the framebuffer's row, and tells which part of them now differs
-// from what was shown before.
+// from what was shown before. A run of 32 pixels is first only asked
+// whether any differs, with no branch, which the compiler makes vector
+// instructions; only the runs that do are written, and only the first and
+// the last of them are looked through pixel by pixel.
 inline Span ConvertChanged(const PixelFormat& format, const uint32_t* colours, uint32_t* shown, int first, int last) {
-    Span changed{last, first};
+    constexpr int kRun = 32;
     auto convert = [&](auto toPixel) {
-        for (int x = first; x < last; ++x) {
-            const uint32_t pixel = toPixel(colours[x]);
-            if (pixel == shown[x]) continue;
-            shown[x] = pixel;
-            changed.first = std::min(changed.first, x);
-            changed.last = x + 1;
+        Span changed{last, first};
+        bool found = false;
+        for (int start = first; start < last; start += kRun) {
+            const int end = std::min(start + kRun, last);
+            uint32_t differs = 0;
+            if (end - start == kRun) {
+                // A count the compiler knows, so that it needs no remainder loop.
+                for (int i = 0; i < kRun; ++i) differs |= toPixel(colours[start + i]) ^ shown[start + i];
+            } else {
+                for (int x = start; x < end; ++x) differs |= toPixel(colours[x]) ^ shown[x];
+            }
+            if (!differs) continue;
+            if (!found) {
+                int x = start;
+                while (toPixel(colours[x]) == shown[x]) ++x;
+                changed.first = x;
+                found = true;
+            }
+            int x = end;
+            while (toPixel(colours[x - 1]) == shown[x - 1]) --x;
+            changed.last = x;
+            if (end - start == kRun) {
+                for (int i = 0; i < kRun; ++i) shown[start + i] = toPixel(colours[start + i]);
+            } else {
+                for (x = start; x < end; ++x) shown[x] = toPixel(colours[x]);
+            }
         }
+        return changed;
     };
     if (format.redShift == 16 && format.greenShift == 8 && format.blueShift == 0)
         // The usual visual: red and blue trade places, with constant shifts.
-        convert([](uint32_t c) { return ((c & 0xFF) << 16) | (c & 0xFF00) | ((c >> 16) & 0xFF); });
-    else
-        convert([&format](uint32_t c) { return format.FromColour(c); });
-    return changed;
+        return convert([](uint32_t c) { return ((c & 0xFF) << 16) | (c & 0xFF00) | ((c >> 16) & 0xFF); });
+    return convert([&format](uint32_t c) { return format.FromColour(c); });
 }
 
 // Brings the shown image (a row every stride pixels) up to date where the

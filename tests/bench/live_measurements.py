@@ -106,12 +106,9 @@ def measure_wash(args):
         runs = {"native, paced": lambda: wash_native(size, args.washes)}
         if args.prefix:
             runs["Wine"] = lambda: wash_wine(size, args.washes, args.prefix)
-        results = {}
-        threads = [threading.Thread(target=lambda k=k, f=f: results.__setitem__(k, f())) for k, f in runs.items()]
-        for t in threads:
-            t.start()
-        for t in threads:
-            t.join()
+        # One after the other: Wine's drawing goes through the X server as
+        # much as the sampler's reading does, and would meet the other run.
+        results = {name: run() for name, run in runs.items()}
         for name, found in results.items():
             if not found:
                 print(f"{size[0]}x{size[1]} {name}: no wash seen")

@@ -68,15 +68,19 @@ int main(int argc, char** argv) {
     std::vector<int> depths(width);
     std::unordered_map<uint32_t, int> counts;
     const auto begun = std::chrono::steady_clock::now();
+    constexpr double kSampleInterval = 0.004;  // s
+    double lastSample = -1;
     for (;;) {
         double elapsed = std::chrono::duration<double>(std::chrono::steady_clock::now() - begun).count();
         if (elapsed > seconds) break;
+        // A sample every few milliseconds at most: often enough for frames
+        // 16 ms apart, and the server keeps time for the program drawing.
+        const double since = elapsed - lastSample;
+        if (since < kSampleInterval) usleep(static_cast<useconds_t>((kSampleInterval - since) * 1e6));
+        lastSample = std::chrono::duration<double>(std::chrono::steady_clock::now() - begun).count();
         XShmGetImage(connection, RootWindow(connection, screen), image, left, top, AllPlanes);
         const uint32_t* pixels = reinterpret_cast<const uint32_t*>(image->data);
-        if (std::memcmp(pixels, previous.data(), previous.size() * 4) == 0) {
-            usleep(1000);
-            continue;
-        }
+        if (std::memcmp(pixels, previous.data(), previous.size() * 4) == 0) continue;
         std::memcpy(previous.data(), pixels, previous.size() * 4);
         auto colour = [&](int x, int y) { return pixels[static_cast<size_t>(y) * rowWords + x] & 0xFFFFFF; };
         int finished = 0;
