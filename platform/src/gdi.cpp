@@ -127,8 +127,10 @@ bool ClipCopy(const Surface& destination, const Surface& source, int& x, int& y,
     } else {
         CopyRectangle(*destination, *source, x, y, width, height, sourceX, sourceY);
     }
-    if (!CallRecordingOn() && !session.bitBltCost)
-        session.plainCopy = Session::PlainCopyPair{destinationDc, sourceDc, *destination, *source};
+    Pace* pace = session.display().DrawingPace();
+    if (!CallRecordingOn() && (!session.bitBltCost || pace))
+        session.plainCopy =
+            Session::PlainCopyPair{destinationDc, sourceDc, *destination, *source, pace, session.bitBltCost};
     return TRUE;
 }
 
@@ -249,6 +251,7 @@ BOOL WINAPI BitBlt(HDC destinationDc, int x, int y, int width, int height, HDC s
             *destination.At(x, y) = *source.At(sourceX, sourceY);
             NoteDrawn(destination, x, y);
         }
+        if (Pace* pace = session->plainCopy.pace) pace->Charge(session->plainCopy.cost);
         return TRUE;
     }
     // Not a tail call: one would make the compiler keep this call's

@@ -133,15 +133,17 @@ public:
     }
     CachedSurface lastDestination;
     CachedSurface lastSource;
-    // The two contexts of the last copy made while no record or cost had to
-    // be kept, with copies of their surfaces, so that a one-pixel copy reads
-    // nothing else. Anything that changes either surface, and turning the
-    // record or the costs on, empties it.
+    // The two contexts of the last copy made while no record had to be
+    // kept and no cost but a pace's, with copies of their surfaces, so that
+    // a one-pixel copy reads nothing else. Anything that changes either
+    // surface, and turning the record or the costs on, empties it.
     struct PlainCopyPair {
         HDC destinationDc = nullptr;  // null: empty
         HDC sourceDc = nullptr;
         Surface destination;
         Surface source;
+        Pace* pace = nullptr;  // charged each copy's cost, when the display keeps one
+        uint32_t cost = 0;
     };
     PlainCopyPair plainCopy;
 

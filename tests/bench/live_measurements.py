@@ -102,7 +102,7 @@ def summary(values):
 
 
 def measure_wash(args):
-    for size in [(800, 600), (1280, 800)]:
+    for size in [tuple(map(int, size.split("x"))) for size in args.sizes.split(",")]:
         runs = {"native, paced": lambda: wash_native(size, args.washes)}
         if args.prefix:
             runs["Wine"] = lambda: wash_wine(size, args.washes, args.prefix)
@@ -219,7 +219,8 @@ def main():
     commands = parser.add_subparsers(dest="command", required=True)
     wash = commands.add_parser("wash")
     wash.add_argument("--prefix", help="a Wine prefix (winehost.py make-prefix) for the Windows build")
-    wash.add_argument("--washes", type=int, default=3)
+    wash.add_argument("--washes", type=int, default=5)
+    wash.add_argument("--sizes", default="800x600,1280x800", help="screen sizes, such as 400x300,800x600")
     cpu = commands.add_parser("cpu")
     cpu.add_argument("--seconds", type=int, default=60)
     cpu.add_argument("--also", help="another native kestrova to run beside, such as an earlier build")
