@@ -2,9 +2,9 @@
 // headless display; what changed in it, as the drawing calls marked it, is
 // shown through the MIT-SHM extension (plain XPutImage where it is missing),
 // after every dispatched message and at most every 16 ms during a long
-// computation, which keeps the pace of the calls' costs under Wine. X input becomes
-// the platform's input messages, the pointer is the real one, and the clock
-// is real time.
+// computation, which keeps the pace of the calls' costs under Wine. X input
+// becomes the platform's input messages, the pointer is the real one, and
+// the clock is real time.
 #include "display.h"
 
 #include <win32_test.h>
@@ -235,7 +235,8 @@ private:
     void AwaitEvents(int64_t nanoseconds) {
         XFlush(connection_);
         pollfd watched[2] = {{ConnectionNumber(connection_), POLLIN, 0}, {wakePipe[0], POLLIN, 0}};
-        timespec timeout{static_cast<time_t>(nanoseconds / 1'000'000'000), static_cast<long>(nanoseconds % 1'000'000'000)};
+        timespec timeout{static_cast<time_t>(nanoseconds / 1'000'000'000),
+                         static_cast<long>(nanoseconds % 1'000'000'000)};
         ppoll(watched, wakePipe[0] >= 0 ? 2 : 1, &timeout, nullptr);
         char drained[16];
         while (wakePipe[0] >= 0 && read(wakePipe[0], drained, sizeof drained) > 0) {
