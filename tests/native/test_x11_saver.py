@@ -248,6 +248,14 @@ class Faults(xnative.NativeTestCase):
             self.assertEqual(message.count("\n"), 0, message)
             self.assertIn(":65000", message)
 
+    def test_a_pace_that_is_none_of_the_two(self):
+        with self.start("/s", env=self.env(KESTROVA_PACE="fast"), **BLACK_START) as run:
+            self.assert_exits(run, 1, "KESTROVA_PACE=fast")
+            message = run.stderr().strip()
+            self.assertEqual(message.count("\n"), 0, message)
+            self.assertIn("KESTROVA_PACE=fast", message)
+            self.assertIsNone(self.saver_window())
+
     def test_a_window_id_that_names_no_window(self):
         with self.start("-window-id", "0x7ffffff") as run:
             self.assert_exits(run, 1, "a missing window")
