@@ -5,6 +5,8 @@
 
 #include "resources.h"
 #include "session.h"
+#include "profile_overrides.h"
+#include "termination.h"
 
 using namespace platform;
 
@@ -13,6 +15,8 @@ namespace win32test {
 void Reset(int screenWidth, int screenHeight) {
     ReplaceSession(MakeHeadlessDisplay(screenWidth, screenHeight));
     ResetResources();
+    ResetTermination();
+    ClearProfileOverrides();
     ClearCalls();
     RecordCalls(false);
 }
@@ -57,7 +61,6 @@ void SetCallCosts(const CallCosts& costs) {
     session.setPixelCost = costs.setPixelV;
     session.bitBltCost = costs.bitBlt;
     session.peekCost = costs.peekMessage;
-    session.plainCopy = platform::Session::PlainCopyPair{};  // copies now take time
 }
 
 void WhenIdle(std::function<void()> action) { Current().idleActions.push_back(std::move(action)); }

@@ -34,9 +34,8 @@ int WINAPI WinMain(HINSTANCE instance, HINSTANCE, LPSTR, int) {
     MSG message;
     probe::Line("a tick is due: %d", PeekMessageA(&message, nullptr, WM_TIMER, WM_TIMER, PM_NOREMOVE) != 0);
     probe::Line("a paint is pending: %d", PeekMessageA(&message, nullptr, WM_PAINT, WM_PAINT, PM_NOREMOVE) != 0);
-    probe::Line("mouse or keyboard input waits: %d",
-                PeekMessageA(&message, nullptr, 0x0200, 0x0209, PM_NOREMOVE) ||
-                    PeekMessageA(&message, nullptr, 0x0100, 0x0108, PM_NOREMOVE));
+    probe::Line("mouse or keyboard input waits: %d", PeekMessageA(&message, nullptr, 0x0200, 0x0209, PM_NOREMOVE) ||
+                                                         PeekMessageA(&message, nullptr, 0x0100, 0x0108, PM_NOREMOVE));
     int retrieved = 0;
     while (retrieved < 8 && PeekMessageA(&message, nullptr, 0, 0, PM_REMOVE)) {
         ++retrieved;
