@@ -174,6 +174,13 @@ bool AdvanceWhileIdle() {
     return true;
 }
 
+bool MessageCanArrive(const MessageFilter& filter) {
+    MSG message;
+    while (!RetrieveMessage(message, filter, false))
+        if (!AdvanceWhileIdle()) return false;
+    return true;
+}
+
 BOOL WaitForMessage(MSG& message, const MessageFilter& filter) {
     for (;;) {
         HeedEndRequest();

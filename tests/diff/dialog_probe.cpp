@@ -32,6 +32,10 @@ UINT ScanCode(UINT key) {
         case VK_SPACE: return 0x39;
         case VK_BACK: return 0x0E;
         case '0': return 0x0B;
+        case VK_HOME: return 0x147;  // the extended keys: bit 24 of the key data
+        case VK_END: return 0x14F;
+        case VK_LEFT: return 0x14B;
+        case VK_DELETE: return 0x153;
         default: return key >= '1' && key <= '9' ? key - '1' + 0x02 : 0;
     }
 }
@@ -226,6 +230,27 @@ void RunStep(HWND dialog) {
                         GetActiveWindow() == dialog);
             break;
         }
+        case 40:
+            // Home, End, the arrows and Delete in a field.
+            SetWindowTextA(GetDlgItem(dialog, 3006), "1234");
+            for (UINT key : {VK_END, VK_HOME, VK_DELETE}) PostKey(key);
+            break;
+        case 41:
+            probe::Line("Home, Delete: %s", Text(dialog, 3006).c_str());
+            for (UINT key : {VK_END, VK_LEFT, VK_DELETE}) PostKey(key);
+            break;
+        case 42:
+            probe::Line("End, Left, Delete: %s", Text(dialog, 3006).c_str());
+            for (UINT key : {VK_END, VK_DELETE}) PostKey(key);
+            break;
+        case 43:
+            probe::Line("End, Delete: %s", Text(dialog, 3006).c_str());
+            PostKey(VK_HOME);
+            PostKey('9');
+            break;
+        case 44:
+            probe::Line("Home, 9: %s", Text(dialog, 3006).c_str());
+            break;
         default:
             EndDialog(dialog, 7);
             return;

@@ -551,3 +551,16 @@ TEST_F(DialogManagerTest, ADialogWithoutTabStopsStillRunsAndEnds) {
 }
 
 }  // namespace
+
+// With nothing queued or scheduled, no input can ever reach a modal dialog
+// on the headless display: the run ends with one line and exit code 1, the
+// dialog procedure having opened it, instead of waiting for ever or aborting.
+using DialogManagerDeathTest = DialogManagerTest;
+
+TEST_F(DialogManagerDeathTest, ADialogThatNoInputCanReachEndsTheRunWithOneLine) {
+    EXPECT_EXIT(Run({}), ::testing::ExitedWithCode(1),
+                "^kestrova: no input can come to the dialog on the headless display[^\n]*\n$");
+    // A message box is a modal dialog too.
+    EXPECT_EXIT(MessageBoxA(nullptr, "text", "caption", MB_OK), ::testing::ExitedWithCode(1),
+                "^kestrova: no input can come to the dialog on the headless display[^\n]*\n$");
+}
