@@ -28,7 +28,7 @@ private:
         uint32_t end;  // the column after the run's last
     };
     int width_;
-    std::vector<Run> runs_;          // row by row; empty when the pixels are kept instead
+    std::vector<Run> runs_;           // row by row; empty when the pixels are kept instead
     std::vector<uint32_t> rowStart_;  // each row's first run, and one past the last row's
     std::vector<uint32_t> pixels_;
 };

@@ -45,8 +45,7 @@ constexpr int64_t kNanosecondsPerMillisecond = 1'000'000;
 // input ever arrives but what tests queue.
 class HeadlessDisplay final : public Display {
 public:
-    HeadlessDisplay(int width, int height, std::optional<win32test::CallCosts> pace)
-        : Display(width, height, pace) {}
+    HeadlessDisplay(int width, int height, std::optional<win32test::CallCosts> pace) : Display(width, height, pace) {}
 
     uint32_t Now() const override { return static_cast<uint32_t>(now_ / kNanosecondsPerMillisecond); }
     void WaitUntil(uint32_t deadline) override {

@@ -65,8 +65,8 @@ inline void NoteDrawn(const Surface& surface, int x, int y) {
 }
 inline void NoteDrawn(const Surface& surface, int x, int y, int width, int height) {
     if (surface.changes)
-        surface.changes->Mark(RECT{surface.screenX + x, surface.screenY + y, surface.screenX + x + width,
-                                   surface.screenY + y + height});
+        surface.changes->Mark(
+            RECT{surface.screenX + x, surface.screenY + y, surface.screenX + x + width, surface.screenY + y + height});
 }
 
 }  // namespace platform

@@ -100,8 +100,8 @@ inline Span ConvertChanged(const PixelFormat& format, const uint32_t* colours, u
 // differs from what was shown: in each run of changed tiles, the smallest
 // rectangle around the pixels that differ, none when none does.
 template <typename Put>
-void PresentChanges(const PixelFormat& format, const uint32_t* colours, int width, uint32_t* shown,
-                    ptrdiff_t stride, ChangedTiles& changes, Put&& put) {
+void PresentChanges(const PixelFormat& format, const uint32_t* colours, int width, uint32_t* shown, ptrdiff_t stride,
+                    ChangedTiles& changes, Put&& put) {
     changes.Take([&](const RECT& run) {
         RECT differs{run.right, -1, run.left, -1};
         for (int y = run.top; y < run.bottom; ++y) {

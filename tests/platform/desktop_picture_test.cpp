@@ -38,7 +38,7 @@ TEST(DesktopPicture, ReadsBackWhatItWasGivenInAFractionOfAFrameWhenItCan) {
         const DesktopPicture picture(pixels.data(), width, height);
         for (int y = 0; y < height; ++y)
             for (auto [left, right] : {std::pair{0, width}, std::pair{9, 10}, std::pair{10, 11}, std::pair{33, 96},
-                                      std::pair{59, 61}, std::pair{96, 97}}) {
+                                       std::pair{59, 61}, std::pair{96, 97}}) {
                 const auto* row = pixels.data() + static_cast<size_t>(y) * width;
                 EXPECT_EQ(Row(picture, y, left, right), std::vector<uint32_t>(row + left, row + right))
                     << c.name << ", row " << y << " from " << left << " to " << right;
