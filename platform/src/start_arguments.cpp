@@ -228,8 +228,8 @@ std::string UsageText(const SaverSettingValues& defaults, const std::string& set
            "                            whether about one burst in ten is transparent (default " +
            transparent +
            ")\n"
-           "  --pace windows|native     draw at the pace of Windows (the default), or as fast\n"
-           "                            as the calls go\n"
+           "  --pace windows|native     draw at the pace of Windows, or as fast as the calls go\n"
+           "                            (default windows)\n"
            "  -h, --help                this text\n"
            "\n"
            "Environment:\n"
