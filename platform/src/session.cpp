@@ -56,6 +56,11 @@ Session::Session(std::unique_ptr<Display> display) : display_(std::move(display)
     bitmap->pixels.assign(1, 0);
     defaultBitmap = AsHandle<HGDIOBJ>(bitmapHandle);
 
+    if (const Pace* pace = display_->DrawingPace()) {
+        setPixelCost = pace->Costs().setPixelV;
+        bitBltCost = pace->Costs().bitBlt;
+        peekCost = pace->Costs().peekMessage;
+    }
     cursor = POINT{display_->Width() / 2, display_->Height() / 2};
     currentCursor = ArrowCursor();
 }
@@ -84,6 +89,8 @@ void EndSession() {
 
 void ChargeTime(uint32_t nanoseconds) {
     Session& session = Current();
+    // A paced display lets the time pass between stretches of drawing.
+    if (Pace* pace = session.display().DrawingPace()) return pace->Charge(nanoseconds);
     uint64_t total = static_cast<uint64_t>(session.elapsedNanoseconds) + nanoseconds;
     session.elapsedNanoseconds = static_cast<uint32_t>(total % 1000000);
     if (uint32_t milliseconds = static_cast<uint32_t>(total / 1000000)) {
