@@ -7,8 +7,6 @@
 // the clock is real time.
 #include "display.h"
 
-#include <win32_test.h>
-
 #include <algorithm>
 #include <chrono>
 #include <cstdarg>
@@ -21,6 +19,7 @@
 #include <sys/shm.h>
 #include <unistd.h>
 
+#include "device_input.h"
 #include "session.h"
 #include "termination.h"
 #include "x11_dialog_windows.h"
@@ -434,18 +433,16 @@ private:
         CheckTarget();
     }
 
-    // X input becomes the platform's device input: the input functions of the
-    // test API are the platform's one place that turns a key, a button or a
-    // move into the messages and key state that Windows would queue for it,
-    // to the windows it would queue them for.
+    // X input becomes the platform's device input, which queues what Windows
+    // would queue for it.
     void Handle(XEvent& event) {
         if (dialogs_ && dialogs_->Handle(event, inputArrived_)) return;
         switch (event.type) {
             case KeyPress:
             case KeyRelease: {
                 UINT key = VirtualKeyForKeysym(XLookupKeysym(&event.xkey, 0));
-                if (event.type == KeyPress) win32test::KeyDown(key);
-                else win32test::KeyUp(key);
+                if (event.type == KeyPress) device::KeyDown(key);
+                else device::KeyUp(key);
                 inputArrived_ = true;
                 break;
             }
@@ -460,13 +457,13 @@ private:
                 break;
             case EnterNotify:
                 // The window that appeared under the pointer hears of it, as after any move.
-                win32test::MoveCursor(event.xcrossing.x_root, event.xcrossing.y_root);
+                device::MoveCursor(event.xcrossing.x_root, event.xcrossing.y_root);
                 inputArrived_ = true;
                 break;
             case FocusOut:
                 if ((event.xfocus.mode == NotifyNormal || event.xfocus.mode == NotifyWhileGrabbed) &&
-                    event.xfocus.detail != NotifyInferior)
-                    Deactivate();
+                    event.xfocus.detail != NotifyInferior && device::Deactivate())
+                    inputArrived_ = true;
                 break;
             case Expose:
                 Put(event.xexpose.x, event.xexpose.y, event.xexpose.width, event.xexpose.height);
@@ -486,31 +483,20 @@ private:
         POINT now = ClampToScreen(x, y);
         Session& session = Current();
         if (now.x == session.cursor.x && now.y == session.cursor.y) return;
-        win32test::MoveCursor(now.x, now.y);
+        device::MoveCursor(now.x, now.y);
         inputArrived_ = true;
     }
 
     void PressButton(unsigned int button, bool down) {
-        using win32test::Button;
+        using device::Button;
         switch (button) {
-            case Button1: down ? win32test::ButtonDown(Button::Left) : win32test::ButtonUp(Button::Left); break;
-            case Button2: down ? win32test::ButtonDown(Button::Middle) : win32test::ButtonUp(Button::Middle); break;
-            case Button3: down ? win32test::ButtonDown(Button::Right) : win32test::ButtonUp(Button::Right); break;
-            case Button4: if (down) win32test::Wheel(kWheelNotch); break;
-            case Button5: if (down) win32test::Wheel(-kWheelNotch); break;
+            case Button1: down ? device::ButtonDown(Button::Left) : device::ButtonUp(Button::Left); break;
+            case Button2: down ? device::ButtonDown(Button::Middle) : device::ButtonUp(Button::Middle); break;
+            case Button3: down ? device::ButtonDown(Button::Right) : device::ButtonUp(Button::Right); break;
+            case Button4: if (down) device::Wheel(kWheelNotch); break;
+            case Button5: if (down) device::Wheel(-kWheelNotch); break;
             default: break;
         }
-    }
-
-    // Losing the focus to another program: the active window is told, as
-    // the platform tells it when the user switches away.
-    void Deactivate() {
-        HWND active = Current().activeWindow;
-        if (!active) return;
-        SendMessageA(active, WM_NCACTIVATE, FALSE, 0);
-        SendMessageA(active, WM_ACTIVATE, WA_INACTIVE, 0);
-        SendMessageA(active, WM_ACTIVATEAPP, FALSE, 0);
-        inputArrived_ = true;
     }
 
     ::Display* connection_;
