@@ -7,12 +7,13 @@
 #include "device_input.h"
 #include "session.h"
 #include "text_encoding.h"
-#include "x11_keys.h"
 
 // Xlib last: its macros (None, True, Status...) must not reach the headers above.
 #include <X11/Xatom.h>
 #include <X11/Xlib.h>
 #include <X11/Xutil.h>
+
+#include "x11_input.h"
 
 namespace platform {
 
@@ -223,9 +224,7 @@ bool X11DialogWindows::Handle(XEvent& event, bool& input) {
             break;
         case KeyPress:
         case KeyRelease: {
-            UINT key = VirtualKeyForKeysym(XLookupKeysym(&event.xkey, 0));
-            if (event.type == KeyPress) device::KeyDown(key);
-            else device::KeyUp(key);
+            TranslateKey(event.xkey);
             input = true;
             break;
         }
