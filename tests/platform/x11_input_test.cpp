@@ -111,6 +111,13 @@ TEST(X11Input, APointerMoveIsInputOnlyWhenTheCursorMoves) {
     EXPECT_EQ(queued[0].message, static_cast<UINT>(WM_MOUSEMOVE));
     EXPECT_EQ(CursorNow().x, 319);
     EXPECT_EQ(CursorNow().y, 5);
+
+    // Further beyond it the cursor stays where it is: no input.
+    event.xmotion.x_root = 1200;
+    input = false;
+    EXPECT_TRUE(TranslateInput(event, input));
+    EXPECT_FALSE(input);
+    EXPECT_TRUE(Queued().empty());
 }
 
 TEST(X11Input, OnlyLosingTheFocusToAnotherProgramDeactivates) {
