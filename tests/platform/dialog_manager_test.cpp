@@ -301,6 +301,41 @@ TEST_F(DialogManagerTest, TabAndShiftTabVisitTheTabStopsInTemplateOrder) {
                                          ID_SECOND_EDIT, ID_FIRST_EDIT}));
 }
 
+// Tab from a focused control that is no tab stop (an unchecked radio button,
+// a label) goes on to the next tab stop after it in template order, and
+// Shift+Tab to the one before it, not to the dialog's first or last.
+TEST_F(DialogManagerTest, TabFromAFocusedControlThatIsNoTabStopGoesOnFromWhereItStands) {
+    struct Case {
+        int focused;
+        bool backward;
+        int expected;
+    };
+    // ID_FIRST_A and ID_SECOND_C are checked, so they alone of the radio buttons are tab stops.
+    const Case cases[] = {
+        {ID_FIRST_B, false, ID_SECOND_C},  {ID_SECOND_A, false, ID_SECOND_C}, {ID_SECOND_B, false, ID_SECOND_C},
+        {ID_FRAME, false, ID_FIRST_A},     {ID_SECOND_B, true, ID_FIRST_A},   {ID_FIRST_B, true, ID_FIRST_A},
+        {ID_SECOND_A, true, ID_FIRST_A},   {ID_FRAME, true, ID_OTHER},
+    };
+    dialogLog.onInit = [](HWND dialog) {
+        SendDlgItemMessageA(dialog, ID_FIRST_A, BM_SETCHECK, BST_CHECKED, 0);
+        SendDlgItemMessageA(dialog, ID_SECOND_C, BM_SETCHECK, BST_CHECKED, 0);
+    };
+    std::vector<std::function<void()>> actions;
+    for (const Case& c : cases) {
+        actions.push_back([&c] {
+            SetFocus(GetDlgItem(win32test::OpenDialog(), c.focused));
+            if (c.backward) win32test::KeyDown(VK_SHIFT);
+            win32test::PressKey(VK_TAB);
+            if (c.backward) win32test::KeyUp(VK_SHIFT);
+        });
+        actions.push_back([&c] {
+            EXPECT_EQ(win32test::FocusedControlId(), c.expected) << "from " << c.focused << (c.backward ? " back" : "");
+        });
+    }
+    actions.push_back([] { win32test::PressKey(VK_ESCAPE); });
+    Run(actions);
+}
+
 struct KeyCase {
     const char* name;
     int focusOn;  // 0: leave the first tab stop focused
