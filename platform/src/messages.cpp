@@ -6,10 +6,10 @@
 // message pending: it is made when retrieved, not queued when due. A timer
 // keeps its phase: its ticks fall due at whole periods after SetTimer.
 #include <windows.h>
+#include <win32_test.h>
 
 #include <algorithm>
 #include <cstdio>
-#include <cstdlib>
 
 #include "call_record.h"
 #include "session.h"
@@ -55,14 +55,6 @@ void RunDueActions() {
         session.timedActions.erase(first);
         action();
     }
-}
-
-[[noreturn]] void Stalled() {
-    std::fprintf(stderr,
-                 "message loop stalled: no message is queued, no timer runs and nothing is scheduled, "
-                 "so the loop could never receive another message\n");
-    std::fflush(stderr);
-    std::abort();
 }
 
 }  // namespace
@@ -168,7 +160,7 @@ bool AdvanceWhileIdle() {
 
 BOOL WaitForMessage(MSG& message, const MessageFilter& filter) {
     while (!RetrieveMessage(message, filter, true)) {
-        if (!AdvanceWhileIdle()) Stalled();
+        if (!AdvanceWhileIdle()) throw win32test::LoopStalled();
     }
     return message.message != WM_QUIT;
 }
@@ -318,3 +310,12 @@ BOOL WINAPI KillTimer(HWND window, UINT_PTR timerId) {
 }
 
 }  // extern "C"
+
+namespace win32test {
+
+LoopStalled::LoopStalled()
+    : std::runtime_error(
+          "message loop stalled: no message is queued, no timer runs and nothing is scheduled, "
+          "so the loop could never receive another message") {}
+
+}  // namespace win32test

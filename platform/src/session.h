@@ -106,6 +106,8 @@ public:
     std::vector<WindowClass> builtInClasses;
     HandleTable<Window> windows{0x10000};
     std::vector<HWND> zOrder;  // top-level windows, topmost first
+    // A new window shows black until it is drawn on, as on Wine; else what lay beneath it.
+    bool newWindowsShowBlack = true;
     HWND activeWindow = nullptr;
     HWND focusWindow = nullptr;
     bool inputMethodSelected = false;  // at the thread's first activation
@@ -224,7 +226,7 @@ bool NextEventTime(uint32_t& next);
 // nothing can ever happen again.
 bool AdvanceWhileIdle();
 // Waits for and retrieves a message, as GetMessageA does; a loop that can
-// never receive another message aborts the process with a diagnostic.
+// never receive another message throws win32test::LoopStalled.
 BOOL WaitForMessage(MSG& message, const MessageFilter& filter);
 void RemoveTimersOf(HWND window);
 void MarkForPaint(Window& window);

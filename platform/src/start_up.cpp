@@ -24,5 +24,12 @@ int main(int argc, char** argv) {
     std::vector<const char*> pointers(argv, argv + argc);
     std::string commandLine = win32test::CommandLineFromArguments(argc, pointers.data());
     std::string tailBuffer = host.host ? "/s" : win32test::ArgumentTail(commandLine.c_str());  // WinMain may write into its tail
-    return WinMain(platform::ProgramInstance(), nullptr, tailBuffer.data(), SW_SHOWDEFAULT);
+    try {
+        return WinMain(platform::ProgramInstance(), nullptr, tailBuffer.data(), SW_SHOWDEFAULT);
+    } catch (const win32test::LoopStalled& stalled) {
+        // Only a display on which no input can come (headless) stalls.
+        std::fprintf(stderr, "kestrova: %s\n", stalled.what());
+        std::fflush(stderr);
+        std::abort();
+    }
 }
