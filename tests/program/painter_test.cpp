@@ -1,6 +1,7 @@
 // The painter through the saver window: the canvas, the tick's rhythm,
 // bursts and washes, drawn on the headless screen with scripted or seeded
 // random draws.
+#include <cstdio>
 #include <deque>
 #include <map>
 #include <set>
@@ -276,6 +277,94 @@ INSTANTIATE_TEST_SUITE_P(Spreads, BurstSpreadTest,
                                            SpreadCase{0, 9999, 3},    // 0.9998 x 4 = 3.9992
                                            SpreadCase{1, 100, 0}));   // sqrt(0.01) x 4 = 0.4
 
+struct TransparencyCase {
+    INT draw;
+    bool transparent;
+};
+
+class BurstTransparencyTest : public PainterTest, public ::testing::WithParamInterface<TransparencyCase> {};
+
+// One burst in ten is transparent: the draw's remainder by 10 is 5. The
+// draws tell 10 from its neighbours: 14 and 50 leave 5 by 9, 16 and 60 by 11.
+// Over a desktop start under white, a transparent dot shows the desktop and
+// an opaque one its colour.
+TEST_P(BurstTransparencyTest, ADrawLeavingFiveByTenMakesTheBurstTransparent) {
+    const TransparencyCase& c = GetParam();
+    Prepare(96, 64, {{averageRadiusKey, 2}, {densityNormalKey, 1}, {transparentBurstsKey, 1}});
+    win32test::SetDesktop(Gradient);
+    Start();
+    Tick();
+    FillWindow(kWhite);
+    // R = 0 % 2 + 1 = 1: one pass of one dot, at the centre whatever its two draws.
+    script = {40, 30, 0, c.draw, 0x40, 0x80, 0xC0, 0, 0};
+    drawsTaken = 0;
+    Tick();
+    const COLORREF expected = c.transparent ? Gradient(40, 30) : COLORREF{0xC08040};
+    EXPECT_EQ(PixelsNot(kWhite), (std::map<std::pair<int, int>, COLORREF>{{{40, 30}, expected}}));
+    EXPECT_EQ(drawsTaken, c.transparent ? 6 : 9) << "a transparent burst takes no colour draws";
+}
+
+INSTANTIATE_TEST_SUITE_P(Draws, BurstTransparencyTest,
+                         ::testing::Values(TransparencyCase{5, true}, TransparencyCase{15, true},
+                                           TransparencyCase{95, true}, TransparencyCase{2147483645, true},
+                                           TransparencyCase{0, false}, TransparencyCase{4, false},
+                                           TransparencyCase{6, false}, TransparencyCase{14, false},
+                                           TransparencyCase{16, false}, TransparencyCase{50, false},
+                                           TransparencyCase{60, false}, TransparencyCase{2147483647, false}),
+                         [](const auto& info) {
+                             return std::string(info.param.transparent ? "Transparent" : "Opaque") +
+                                    std::to_string(info.param.draw);
+                         });
+
+// Over many bursts of the generator, about one in ten is transparent.
+TEST_F(PainterTest, AboutOneBurstInTenIsTransparent) {
+    Prepare(32, 32, {{averageRadiusKey, 0}, {transparentBurstsKey, 1}, {washIntervalKey, 1000000}});
+    Start();
+    constexpr int kBursts = 20000;
+    int transparent = 0;
+    for (int burst = 0; burst < kBursts; ++burst) {
+        // A radius of 0 takes the two centre draws, the transparency draw and,
+        // unless transparent, three colour draws, all from the generator.
+        const int before = drawsTaken;
+        Tick();
+        if (drawsTaken - before == 3) ++transparent;
+    }
+    // 2000 expected; a share of one in nine or eleven is over 200 away, the spread about 42.
+    EXPECT_NEAR(transparent, kBursts / 10, 150);
+}
+
+struct CentreCase {
+    int width, height;
+    INT drawX, drawY;
+};
+
+class BurstCentreTest : public PainterTest, public ::testing::WithParamInterface<CentreCase> {};
+
+// The centre's x is its draw's remainder by the width, its y by the height,
+// on screens that are wider than tall and taller than wide; each case's draws
+// would put the dot elsewhere were the two sizes exchanged.
+TEST_P(BurstCentreTest, TheCentreFallsAnywhereOnAScreenThatIsNotSquare) {
+    const CentreCase& c = GetParam();
+    const int x = c.drawX % c.width, y = c.drawY % c.height;
+    ASSERT_NE((c.drawY % c.width) % c.height, y) << "the case cannot tell the height from the width";
+    ASSERT_NE((c.drawX % c.height) % c.width, x) << "the case cannot tell the width from the height";
+    Prepare(c.width, c.height, {{averageRadiusKey, 2}, {transparentBurstsKey, 0}, {startOnDesktopKey, 0}});
+    Start();
+    Tick();
+    FillWindow(kBlack);
+    script = {c.drawX, c.drawY, 0, 0x11, 0x22, 0x33, 0, 0};
+    Tick();
+    EXPECT_EQ(PixelsNot(kBlack), (std::map<std::pair<int, int>, COLORREF>{{{x, y}, 0x332211}}));
+}
+
+INSTANTIATE_TEST_SUITE_P(Screens, BurstCentreTest,
+                         ::testing::Values(CentreCase{60, 16, 100, 100}, CentreCase{16, 60, 100, 100},
+                                           CentreCase{1920, 1080, 2147483647, 2147483646},
+                                           CentreCase{1080, 1920, 1999, 1999}),
+                         [](const auto& info) {
+                             return std::to_string(info.param.width) + "x" + std::to_string(info.param.height);
+                         });
+
 // ---- Input during a tick ---------------------------------------------------
 
 TEST_F(PainterTest, InputWaitingBeforeABurstLeavesItCountedButUnpainted) {
@@ -313,6 +402,55 @@ TEST_F(PainterTest, InputWaitingBeforeAWashResetsTheCounterAndPaintsNothing) {
     EXPECT_EQ(win32test::CountCalls(kMousePeek), 10u + 4 * 32);
     EXPECT_EQ(SaverCanvas.burstCounter, 1);
 }
+
+struct WaitingMessageCase {
+    UINT message;
+    bool stops;
+};
+
+class WaitingMessageTest : public PainterTest, public ::testing::WithParamInterface<WaitingMessageCase> {};
+
+// The keyboard messages 0x0100 to 0x0108 and the mouse messages 0x0200 to
+// 0x0209 stop a burst and a wash, and stay queued; the messages just beyond
+// either end of either range do not.
+TEST_P(WaitingMessageTest, KeyboardAndMouseMessagesOfEitherEndStopBurstsAndWashes) {
+    const WaitingMessageCase& c = GetParam();
+    Prepare(32, 32, {{averageRadiusKey, 2}, {transparentBurstsKey, 0}, {startOnDesktopKey, 0}, {washIntervalKey, 5}});
+    Start();
+    Tick();  // the black snapshot
+    FillWindow(kBlack);
+    auto waiting = [&] {
+        MSG message;
+        return PeekMessageA(&message, window, c.message, c.message, PM_NOREMOVE) != 0;
+    };
+
+    ASSERT_TRUE(PostMessageA(window, c.message, 0, 0));
+    script = {10, 12, 0, 0x11, 0x22, 0x33, 0, 0};
+    Tick();
+    EXPECT_EQ(PixelsNot(kBlack).empty(), c.stops) << "the burst's dot";
+    EXPECT_TRUE(waiting());
+
+    FillWindow(kWhite);
+    SaverCanvas.burstCounter = SaverSettings.washInterval;
+    drawsTaken = 0;
+    Tick();
+    EXPECT_EQ(PixelsNot(kWhite).empty(), c.stops) << "the wash restores black unless it stopped";
+    if (c.stops) EXPECT_EQ(drawsTaken, 0) << "a stopped wash takes no draw, nor does a burst follow";
+    else EXPECT_GT(drawsTaken, 20) << "the wash's humps, then the burst";
+    EXPECT_TRUE(waiting());
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Messages, WaitingMessageTest,
+    ::testing::Values(WaitingMessageCase{WM_KEYDOWN, true}, WaitingMessageCase{0x0108, true},
+                      WaitingMessageCase{WM_MOUSEMOVE, true}, WaitingMessageCase{WM_MBUTTONDBLCLK, true},
+                      WaitingMessageCase{0x00FF, false}, WaitingMessageCase{0x0109, false},
+                      WaitingMessageCase{0x01FF, false}, WaitingMessageCase{0x020A, false}),
+    [](const auto& info) {
+        char name[16];
+        std::snprintf(name, sizeof name, "Message%04X", info.param.message);
+        return std::string(name);
+    });
 
 // The speeds that ten humps of the given length and start give, as the wash lays them.
 std::vector<INT> HumpSpeeds(int width, int length, int start) {
