@@ -13,6 +13,7 @@
 
 #include "painter/canvas.h"
 #include "painter/painter.h"
+#include "calendar_time.h"
 #include "painter/random.h"
 #include "program_test_support.h"
 
@@ -506,6 +507,54 @@ TEST_F(PainterTest, InputInTheMiddleOfAWashLeavesAWavyPartlyRestoredTop) {
     EXPECT_LT(restored[280], 480);
 }
 
+// A wash keeps nothing from the wash before it: with the same draws, each
+// wash has the same speeds, and a wash cut short after s steps has every
+// column s steps from rest, whether the wash before it stopped in the middle
+// or ran to its end.
+TEST_F(PainterTest, EveryWashStartsFromRest) {
+    Prepare(640, 480, {{averageRadiusKey, 0}, {washIntervalKey, 1}, {startOnDesktopKey, 0}});
+    Start();
+    Tick();  // black snapshot
+    win32test::SetCallCosts(win32test::kWineCallCosts);
+    // Runs a wash over a white window, cut short by a key 40 ms in or not.
+    auto wash = [&](bool cutShort) {
+        FillWindow(kWhite);
+        script.clear();
+        for (int hump = 0; hump < 10; ++hump) script.insert(script.end(), {130 + hump * 7, 50 * hump});
+        SaverCanvas.burstCounter = SaverSettings.washInterval;
+        if (cutShort) win32test::At(win32test::Now() + 40, [] { win32test::KeyDown('A'); });
+        Tick();
+        MSG taken;
+        while (PeekMessageA(&taken, nullptr, 0, 0, PM_REMOVE)) {
+        }
+        return columnSpeed;
+    };
+    // The step count s at which every column stands as s steps from rest
+    // leave it, on the screen and in the tables; -1 when there is none.
+    auto stepsFromRest = [&](const std::vector<INT>& speeds) {
+        for (int steps = 1; steps < 4 * 480; ++steps) {
+            bool all = true;
+            for (int x = 0; x < 640 && all; ++x) {
+                const int rows = steps * speeds[x] / 256;
+                all = columnFilled[x] == rows && columnFraction[x] == steps * speeds[x] % 256 &&
+                      (rows == 0 || win32test::ScreenPixel(x, std::min(rows, 480) - 1) == kBlack) &&
+                      (rows >= 480 || win32test::ScreenPixel(x, rows) == kWhite) &&
+                      (rows < 2 || win32test::ScreenPixel(x, 0) == kBlack);
+            }
+            if (all) return steps;
+        }
+        return -1;
+    };
+    const std::vector<INT> speeds = wash(true);
+    EXPECT_GT(stepsFromRest(speeds), 0) << "the first wash";
+    EXPECT_EQ(wash(true), speeds);
+    EXPECT_GT(stepsFromRest(speeds), 0) << "after a wash that stopped";
+    EXPECT_EQ(wash(false), speeds);
+    EXPECT_TRUE(PixelsNot(kBlack).empty()) << "a whole wash restores every row";
+    EXPECT_EQ(wash(true), speeds);
+    EXPECT_GT(stepsFromRest(speeds), 0) << "after a wash that ran to its end";
+}
+
 // ---- The wash's shape ---------------------------------------------------------
 
 struct WashCase {
@@ -598,14 +647,27 @@ TEST_F(PainterTest, TheDesktopStartShowsTheDesktopAtOnceAndThroughTransparencyAn
     EXPECT_TRUE(ScreenShows(Gradient));
 }
 
-TEST_F(PainterTest, TheBlackStartErasesWithTheClassBrush) {
-    Prepare(32, 16, {{startOnDesktopKey, 0}, {startOnBlackKey, 0}});
-    win32test::SetDesktop(Gradient);
-    Start();
-    EXPECT_TRUE(PixelsNot(kBlack).empty());
-    Tick();
-    HDC snapshot = SaverCanvas.snapshotDC;
-    EXPECT_EQ(win32test::SurfacePixel(snapshot, 5, 5), kBlack);
+// Wine shows a new window black, a Windows desktop what lay beneath it: on
+// either, the black start is black because it erases with the class brush,
+// and the desktop start shows the desktop because it never erases.
+TEST_F(PainterTest, EachStartShowsItsPictureWhateverANewWindowShows) {
+    for (auto picture : {win32test::NewWindowPicture::Black, win32test::NewWindowPicture::WhatLayBeneath}) {
+        for (UINT onDesktop : {0u, 1u}) {
+            SCOPED_TRACE(std::string(picture == win32test::NewWindowPicture::Black ? "black" : "beneath") +
+                         (onDesktop ? " desktop start" : " black start"));
+            Prepare(32, 16, {{startOnDesktopKey, onDesktop}, {startOnBlackKey, 0}, {averageRadiusKey, 0}});
+            win32test::SetDesktop(Gradient);
+            win32test::SetNewWindowPicture(picture);
+            Start();
+            EXPECT_EQ(ScreenShows(Gradient), onDesktop != 0);
+            if (!onDesktop) EXPECT_TRUE(PixelsNot(kBlack).empty());
+            Tick();
+            const COLORREF snapshot = win32test::SurfacePixel(SaverCanvas.snapshotDC, 5, 5);
+            EXPECT_EQ(snapshot, onDesktop ? Gradient(5, 5) : kBlack);
+            PostMessageA(window, WM_CLOSE, 0, 0);
+            EXPECT_FALSE(win32test::RunUntilIdle());
+        }
+    }
 }
 
 TEST_F(PainterTest, AWashOfAScreenWiderThan1024RestoresEveryColumn) {
@@ -617,6 +679,55 @@ TEST_F(PainterTest, AWashOfAScreenWiderThan1024RestoresEveryColumn) {
     Tick();
     EXPECT_EQ(columnSpeed.size(), 2560u);
     EXPECT_TRUE(ScreenShows(Gradient));
+}
+
+// ---- A new picture every run ---------------------------------------------------
+
+class SaverRunsTest : public PainterTest {
+protected:
+    void TearDown() override {
+        UseSystemCalendarTime();
+        PainterTest::TearDown();
+    }
+
+    // What a second of a saver run, started at the given calendar time, paints.
+    std::vector<COLORREF> PictureOfARun(time_t calendarTime) {
+        Prepare(64, 48, {{startOnDesktopKey, 0}, {averageRadiusKey, 6}, {washIntervalKey, 1000}});
+        randomSource = nullptr;
+        SetCalendarTime(calendarTime);
+        EXPECT_TRUE(CreateSaverWindow(win32test::ProgramInstance()));
+        HWND saver = win32test::WindowAt(0, 0);
+        EXPECT_TRUE(win32test::RunFor(1000));
+        std::vector<COLORREF> picture;
+        for (int y = 0; y < 48; ++y)
+            for (int x = 0; x < 64; ++x) picture.push_back(win32test::ScreenPixel(x, y));
+        PostMessageA(saver, WM_CLOSE, 0, 0);
+        EXPECT_FALSE(win32test::RunUntilIdle());
+        return picture;
+    }
+};
+
+// The generator is seeded from the calendar time in seconds: runs started in
+// the same second paint the same, runs a second apart paint differently.
+TEST_F(SaverRunsTest, RunsASecondApartPaintDifferentPictures) {
+    const time_t start = 1800000000;
+    const std::vector<COLORREF> first = PictureOfARun(start);
+    EXPECT_GT(std::count_if(first.begin(), first.end(), [](COLORREF c) { return c != kBlack; }), 100)
+        << "ten bursts painted";
+    EXPECT_EQ(PictureOfARun(start), first) << "the same second, the same picture: nothing else seeds it";
+    EXPECT_NE(PictureOfARun(start + 1), first);
+    EXPECT_NE(PictureOfARun(start + 86400), first);
+
+    // The generator's draws after creation are those of that second's seed.
+    Prepare(64, 48, {});
+    randomSource = nullptr;
+    SetCalendarTime(start + 7);
+    ASSERT_TRUE(CreateSaverWindow(win32test::ProgramInstance()));
+    std::vector<INT> drawn, seeded;
+    for (int i = 0; i < 8; ++i) drawn.push_back(NextRandom());
+    SeedRandom(static_cast<unsigned int>(start + 7));
+    for (int i = 0; i < 8; ++i) seeded.push_back(NextRandom());
+    EXPECT_EQ(drawn, seeded);
 }
 
 // ---- Creation and teardown ----------------------------------------------------
