@@ -5,6 +5,9 @@
 
 #include "program_test_support.h"
 
+extern "C" const unsigned char long_string_resources[];
+extern "C" const unsigned char long_string_resources_end[];
+
 namespace {
 
 using win32test::Utf8ToCp932;
@@ -87,13 +90,29 @@ TEST(SettingKeysTest, AreTheCodePage932BytesOfTheirJapaneseNames) {
 TEST_F(SettingsTest, LoadSaverStringsFillsSectionAndFileNamesWithinTheirLimits) {
     std::memset(appName, 'x', sizeof appName);
     std::memset(iniFileName, 'x', sizeof iniFileName);
-    win32test::ClearCalls();
 
     LoadSaverStrings();
 
     EXPECT_STREQ(appName, "ScreenSaver.Kestrova");
     EXPECT_STREQ(iniFileName, "control.ini");
-    EXPECT_EQ(win32test::Calls(), (std::vector<std::string>{"LoadStringA(1007,28)", "LoadStringA(1001,13)"}));
+
+    // Names longer than their limits are cut to 27 and 12 bytes and their
+    // terminators, and nothing of the buffers beyond is written.
+    win32test::UseResources(long_string_resources,
+                            static_cast<size_t>(long_string_resources_end - long_string_resources));
+    std::memset(appName, 'x', sizeof appName);
+    std::memset(iniFileName, 'x', sizeof iniFileName);
+    LoadSaverStrings();
+    EXPECT_EQ(std::string(appName, sizeof appName),
+              std::string("ScreenSaver.KestrovaWithAVe") + '\0' + std::string(sizeof appName - 28, 'x'));
+    EXPECT_EQ(std::string(iniFileName, sizeof iniFileName), std::string("settings-of-") + '\0');
+    // And the settings are read from the section and the file so named.
+    WriteSettingsFile("[ScreenSaver.KestrovaWithAVe]\r\n" + std::string(averageRadiusKey) + "=5\r\n");
+    std::ofstream(SettingsFile().parent_path() / "settings-of-", std::ios::binary)
+        << "[ScreenSaver.Kestrova]\r\n" << averageRadiusKey << "=5\r\n"
+        << "[ScreenSaver.KestrovaWithAVe]\r\n" << averageRadiusKey << "=6\r\n";
+    ReadSettings();
+    EXPECT_EQ(SaverSettings.averageRadius, 6);
 }
 
 TEST_F(SettingsTest, RecordStartsWithTheDefaults) {
