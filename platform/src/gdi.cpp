@@ -112,8 +112,13 @@ bool ClipCopy(const Surface& destination, const Surface& source, int& x, int& y,
     const Surface* source = session.SourceSurfaceOf(sourceDc);
     if (!destination || !source) return FALSE;
     CopyRectangle(*destination, *source, x, y, width, height, sourceX, sourceY);
-    if (!CallRecordingOn() && !session.bitBltCost)
-        session.plainCopy = Session::PlainCopyPair{destinationDc, sourceDc, *destination, *source};
+    if (!CallRecordingOn()) session.plainCopy = Session::PlainCopyPair{destinationDc, sourceDc, *destination, *source};
+    return TRUE;
+}
+
+// The time a one-pixel copy of the kept pair takes, where copies cost time.
+[[gnu::noinline]] BOOL ChargeOnePixelCopy() {
+    ChargeTime(Current().bitBltCost);
     return TRUE;
 }
 
@@ -219,7 +224,7 @@ BOOL WINAPI BitBlt(HDC destinationDc, int x, int y, int width, int height, HDC s
                    DWORD rasterOperation) {
     // One pixel, as the saver's transparent dots and wash strips copy,
     // between the two contexts of the last copy: the pair the session keeps
-    // has all it takes, and it is kept only while no record or cost is. Each
+    // has all it takes, and it is kept only while no record is. Each
     // test is expected to pass, so the compiler lays this path out straight.
     // Everything else, a first copy between two contexts included, takes the
     // general path, which also keeps the pair for the next call.
@@ -232,6 +237,7 @@ BOOL WINAPI BitBlt(HDC destinationDc, int x, int y, int width, int height, HDC s
         const Surface& source = session->plainCopy.source;
         if (destination.Contains(x, y) && source.Contains(sourceX, sourceY))
             *destination.At(x, y) = *source.At(sourceX, sourceY);
+        if (__builtin_expect(session->bitBltCost != 0, 0)) return ChargeOnePixelCopy();
         return TRUE;
     }
     // Not a tail call: one would make the compiler keep this call's

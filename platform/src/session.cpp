@@ -79,6 +79,11 @@ void ReplaceSession(std::unique_ptr<Display> display) {
 
 void ChargeTime(uint32_t nanoseconds) {
     Session& session = Current();
+    // Most calls stay below the next millisecond: no division for them.
+    if (nanoseconds < 1000000 && session.elapsedNanoseconds + nanoseconds < 1000000) {
+        session.elapsedNanoseconds += nanoseconds;
+        return;
+    }
     uint64_t total = static_cast<uint64_t>(session.elapsedNanoseconds) + nanoseconds;
     session.elapsedNanoseconds = static_cast<uint32_t>(total % 1000000);
     if (uint32_t milliseconds = static_cast<uint32_t>(total / 1000000)) {

@@ -135,10 +135,10 @@ public:
     }
     CachedSurface lastDestination;
     CachedSurface lastSource;
-    // The two contexts of the last copy made while no record or cost had to
-    // be kept, with copies of their surfaces, so that a one-pixel copy reads
-    // nothing else. Anything that changes either surface, and turning the
-    // record or the costs on, empties it.
+    // The two contexts of the last copy made while no record had to be kept,
+    // with copies of their surfaces, so that a one-pixel copy reads nothing
+    // else (and charges its cost, if copies have one). Anything that changes
+    // either surface, and turning the record or the costs on, empties it.
     struct PlainCopyPair {
         HDC destinationDc = nullptr;  // null: empty
         HDC sourceDc = nullptr;

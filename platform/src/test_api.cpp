@@ -61,7 +61,7 @@ void SetCallCosts(const CallCosts& costs) {
     session.setPixelCost = costs.setPixelV;
     session.bitBltCost = costs.bitBlt;
     session.peekCost = costs.peekMessage;
-    session.plainCopy = platform::Session::PlainCopyPair{};  // copies now take time
+    session.plainCopy = platform::Session::PlainCopyPair{};  // the next copy starts afresh with the costs
 }
 
 void WhenIdle(std::function<void()> action) { Current().idleActions.push_back(std::move(action)); }
