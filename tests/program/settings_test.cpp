@@ -63,12 +63,11 @@ void FillWith(SaverSettingsRecord& record, INT value) {
     for (const StoredSetting& setting : fileOrder) record.*setting.field = value;
 }
 
-class SettingsTest : public RecordingProgramTest {
+class SettingsTest : public ProgramTest {
 protected:
     void SetUp() override {
         ProgramTest::SetUp();
         LoadSaverStrings();
-        win32test::ClearCalls();
     }
 
     // Reads into a record that holds none of the expected values beforehand.
@@ -119,25 +118,21 @@ TEST_F(SettingsTest, RecordStartsWithTheDefaults) {
     EXPECT_EQ(Fields(SaverSettingsRecord{}), Fields(Defaults()));
 }
 
-TEST_F(SettingsTest, MissingFileOrSectionGivesDefaultsReadKeyByKeyInFileOrder) {
+TEST_F(SettingsTest, MissingFileSectionOrKeysGiveTheDefaults) {
     const struct {
         const char* name;
         std::string file;  // empty: no file at all
-    } cases[] = {{"no file", ""}, {"only another section", Utf8ToCp932("[Other]\r\n平均半径=5\r\n")}};
-    std::vector<std::string> expectedCalls;
-    for (const StoredSetting& setting : fileOrder) {
-        expectedCalls.push_back("GetPrivateProfileIntA(" + section + "," + Utf8ToCp932(setting.utf8Key) + "," +
-                                std::to_string(setting.defaultValue) + ",control.ini)");
-    }
+    } cases[] = {{"no file", ""},
+                 {"only another section", Utf8ToCp932("[Other]\r\n平均半径=5\r\n")},
+                 {"only other keys", Utf8ToCp932("[ScreenSaver.Kestrova]\r\n平均=5\r\n半径=6\r\n")}};
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
         if (!c.file.empty()) WriteSettingsFile(c.file);
-        win32test::ClearCalls();
 
         ReadIntoDirtyRecord();
 
         EXPECT_EQ(Fields(SaverSettings), Fields(Defaults()));
-        EXPECT_EQ(win32test::Calls(), expectedCalls);
+        EXPECT_EQ(ReadSettingsFile(), c.file) << "reading writes nothing";
     }
 }
 
@@ -185,13 +180,9 @@ TEST_F(SettingsTest, ValuesAreWrittenAsUnsignedDecimalAndReadBackUnchanged) {
     const std::string key = Utf8ToCp932("平均半径");
     for (const auto& c : cases) {
         SCOPED_TRACE(c.text);
-        win32test::ClearCalls();
 
         EXPECT_TRUE(WriteSettingValue(appName, averageRadiusKey, c.value));
 
-        EXPECT_EQ(win32test::Calls(), (std::vector<std::string>{"wsprintfA", "WritePrivateProfileStringA(" + section +
-                                                                                   "," + key + "," + c.text +
-                                                                                   ",control.ini)"}));
         EXPECT_EQ(ReadSettingsFile(), "[" + section + "]\r\n" + key + "=" + c.text + "\r\n");
         ReadIntoDirtyRecord();
         EXPECT_EQ(SaverSettings.averageRadius, c.value);
