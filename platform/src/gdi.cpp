@@ -106,19 +106,26 @@ bool ClipCopy(const Surface& destination, const Surface& source, int& x, int& y,
                                 int sourceY, DWORD rasterOperation) {
     RecordCall("BitBlt");
     Session& session = Current();
-    if (session.bitBltCost) ChargeTime(session.bitBltCost);
+    if (session.bitBltCost) {
+        ChargeTime(session.bitBltCost);
+        // Where copies cost time, one pixel between the contexts of the last
+        // copy is copied from the pair kept for that, as the short path does.
+        const Session::PlainCopyPair& last = session.costedCopy;
+        if (destinationDc && last.destinationDc == destinationDc && last.sourceDc == sourceDc && width == 1 &&
+            height == 1 && rasterOperation == SRCCOPY) {
+            if (last.destination.Contains(x, y) && last.source.Contains(sourceX, sourceY))
+                *last.destination.At(x, y) = *last.source.At(sourceX, sourceY);
+            return TRUE;
+        }
+    }
     if (rasterOperation != SRCCOPY) return FALSE;
     const Surface* destination = session.DestinationSurfaceOf(destinationDc);
     const Surface* source = session.SourceSurfaceOf(sourceDc);
     if (!destination || !source) return FALSE;
     CopyRectangle(*destination, *source, x, y, width, height, sourceX, sourceY);
-    if (!CallRecordingOn()) session.plainCopy = Session::PlainCopyPair{destinationDc, sourceDc, *destination, *source};
-    return TRUE;
-}
-
-// The time a one-pixel copy of the kept pair takes, where copies cost time.
-[[gnu::noinline]] BOOL ChargeOnePixelCopy() {
-    ChargeTime(Current().bitBltCost);
+    const Session::PlainCopyPair pair{destinationDc, sourceDc, *destination, *source};
+    if (session.bitBltCost) session.costedCopy = pair;
+    else if (!CallRecordingOn()) session.plainCopy = pair;
     return TRUE;
 }
 
@@ -224,7 +231,7 @@ BOOL WINAPI BitBlt(HDC destinationDc, int x, int y, int width, int height, HDC s
                    DWORD rasterOperation) {
     // One pixel, as the saver's transparent dots and wash strips copy,
     // between the two contexts of the last copy: the pair the session keeps
-    // has all it takes, and it is kept only while no record is. Each
+    // has all it takes, and it is kept only while no record or cost is. Each
     // test is expected to pass, so the compiler lays this path out straight.
     // Everything else, a first copy between two contexts included, takes the
     // general path, which also keeps the pair for the next call.
@@ -237,7 +244,6 @@ BOOL WINAPI BitBlt(HDC destinationDc, int x, int y, int width, int height, HDC s
         const Surface& source = session->plainCopy.source;
         if (destination.Contains(x, y) && source.Contains(sourceX, sourceY))
             *destination.At(x, y) = *source.At(sourceX, sourceY);
-        if (__builtin_expect(session->bitBltCost != 0, 0)) return ChargeOnePixelCopy();
         return TRUE;
     }
     // Not a tail call: one would make the compiler keep this call's

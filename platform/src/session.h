@@ -131,14 +131,17 @@ public:
     void ForgetSurface(HDC dc) {
         if (lastDestination.dc == dc) lastDestination = CachedSurface{};
         if (lastSource.dc == dc) lastSource = CachedSurface{};
-        if (plainCopy.destinationDc == dc || plainCopy.sourceDc == dc) plainCopy = PlainCopyPair{};
+        for (PlainCopyPair* pair : {&plainCopy, &costedCopy})
+            if (pair->destinationDc == dc || pair->sourceDc == dc) *pair = PlainCopyPair{};
     }
     CachedSurface lastDestination;
     CachedSurface lastSource;
-    // The two contexts of the last copy made while no record had to be kept,
-    // with copies of their surfaces, so that a one-pixel copy reads nothing
-    // else (and charges its cost, if copies have one). Anything that changes
-    // either surface, and turning the record or the costs on, empties it.
+    // The two contexts of the last copy made while no record or cost had to
+    // be kept, with copies of their surfaces, so that a one-pixel copy reads
+    // nothing else. Anything that changes either surface, and turning the
+    // record or the costs on, empties it. The same for the last copy made
+    // while copies cost time (costedCopy), which BitBlt's general path
+    // reads after charging the cost; the record does not empty that one.
     struct PlainCopyPair {
         HDC destinationDc = nullptr;  // null: empty
         HDC sourceDc = nullptr;
@@ -146,6 +149,7 @@ public:
         Surface source;
     };
     PlainCopyPair plainCopy;
+    PlainCopyPair costedCopy;
 
     // ---- Messages and timers
     std::deque<MSG> posted;

@@ -61,7 +61,8 @@ void SetCallCosts(const CallCosts& costs) {
     session.setPixelCost = costs.setPixelV;
     session.bitBltCost = costs.bitBlt;
     session.peekCost = costs.peekMessage;
-    session.plainCopy = platform::Session::PlainCopyPair{};  // the next copy starts afresh with the costs
+    // The next copy starts afresh with the costs.
+    session.plainCopy = session.costedCopy = platform::Session::PlainCopyPair{};
 }
 
 void WhenIdle(std::function<void()> action) { Current().idleActions.push_back(std::move(action)); }
