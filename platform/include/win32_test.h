@@ -180,7 +180,7 @@ struct DialogInfo {
     DWORD style = 0;
     int x = 0, y = 0, cx = 0, cy = 0;  // dialog units
     int pointSize = 0;
-    std::string faceName;  // UTF-8
+    std::string faceName;         // UTF-8
     std::vector<int> controlIds;  // in template order
 };
 DialogInfo DescribeDialog(HWND dialog);
@@ -201,9 +201,9 @@ int FocusedControlId();
 
 struct MessageBoxInfo {
     HWND owner = nullptr;
-    std::string caption;       // bytes as given
-    std::string text;          // bytes as given
-    std::string captionUtf8;   // decoded from code page 932
+    std::string caption;      // bytes as given
+    std::string text;         // bytes as given
+    std::string captionUtf8;  // decoded from code page 932
     std::string textUtf8;
     UINT type = 0;
 };

@@ -69,10 +69,7 @@ void MarkClockInCallRecord(uint32_t now) {
 
 namespace win32test {
 
-void RecordCalls(bool on) {
-    platform::callRecordingOn = on;
-    if (on && platform::currentSession) platform::currentSession->plainCopy = platform::Session::PlainCopyPair{};
-}
+void RecordCalls(bool on) { platform::callRecordingOn = on; }
 
 std::vector<std::string> Calls() {
     const auto& record = platform::Record();

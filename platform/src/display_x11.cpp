@@ -15,14 +15,13 @@
 #include <cstdlib>
 #include <vector>
 
-#include <fcntl.h>
 #include <poll.h>
-#include <signal.h>
 #include <sys/ipc.h>
 #include <sys/shm.h>
 #include <unistd.h>
 
 #include "session.h"
+#include "termination.h"
 #include "x11_keys.h"
 #include "x11_pixels.h"
 
@@ -70,29 +69,6 @@ int RecordError(::Display*, XErrorEvent* error) {
 }
 
 int ConnectionLost(::Display*) { Fail("lost the connection to the X server"); }
-
-// SIGTERM and SIGINT end a run through WM_CLOSE; the pipe wakes a wait.
-volatile sig_atomic_t terminationRequested = 0;
-int wakePipe[2] = {-1, -1};
-
-void RequestTermination(int) {
-    terminationRequested = 1;
-    if (wakePipe[1] >= 0) {
-        char byte = 1;
-        ssize_t written = write(wakePipe[1], &byte, 1);
-        (void)written;
-    }
-}
-
-void InstallTerminationHandlers() {
-    if (wakePipe[0] < 0 && pipe2(wakePipe, O_NONBLOCK | O_CLOEXEC) != 0) wakePipe[0] = wakePipe[1] = -1;
-    struct sigaction action {};
-    action.sa_handler = RequestTermination;
-    sigemptyset(&action.sa_mask);
-    action.sa_flags = SA_RESTART;
-    sigaction(SIGTERM, &action, nullptr);
-    sigaction(SIGINT, &action, nullptr);
-}
 
 struct Screen {
     ::Window drawable = 0;  // the host window, or the root for our own
@@ -162,15 +138,13 @@ public:
         inputArrived_ = false;
         for (;;) {
             Pump();
-            if (inputArrived_) return;
+            if (inputArrived_ || EndRequested()) return;
             int32_t remaining = static_cast<int32_t>(deadline - Now());
             if (remaining <= 0) return;
             XFlush(connection_);
-            pollfd watched[2] = {{ConnectionNumber(connection_), POLLIN, 0}, {wakePipe[0], POLLIN, 0}};
-            poll(watched, wakePipe[0] >= 0 ? 2 : 1, remaining);
-            char drained[16];
-            while (wakePipe[0] >= 0 && read(wakePipe[0], drained, sizeof drained) > 0) {
-            }
+            const int wake = TerminationWakeDescriptor();
+            pollfd watched[2] = {{ConnectionNumber(connection_), POLLIN, 0}, {wake, POLLIN, 0}};
+            poll(watched, wake >= 0 ? 2 : 1, remaining);
         }
     }
 
@@ -184,7 +158,7 @@ public:
     // most once a millisecond, which no one can tell from every time.
     void Poll() override {
         uint32_t now = Now();
-        if (now != lastPump_ || terminationRequested) {
+        if (now != lastPump_) {
             lastPump_ = now;
             Pump();
         }
@@ -407,29 +381,21 @@ private:
         putPending_ = false;
     }
 
+    // A daemon's window may go at any moment, also as the daemon ends the
+    // saver: that is the daemon's business, and the run ends quietly.
     void CheckTarget() {
-        if (errors.watchedGone) Fail("the X window 0x%lx that the saver draws in is gone", target_);
+        if (!errors.watchedGone) return;
+        if (!host_) Fail("the X window 0x%lx that the saver draws in is gone", target_);
+        RequestEnd();
     }
 
     void Pump() {
-        if (terminationRequested) {
-            terminationRequested = 0;
-            EndRun();
-        }
         while (XPending(connection_)) {
             XEvent event;
             XNextEvent(connection_, &event);
             Handle(event);
         }
         CheckTarget();
-    }
-
-    // A termination signal closes the program's windows, as a user's close would.
-    void EndRun() {
-        std::vector<HWND> windows = Current().zOrder;
-        for (HWND window : windows) PostMessageA(window, WM_CLOSE, 0, 0);
-        if (windows.empty()) PostQuitMessage(0);
-        inputArrived_ = true;
     }
 
     // X input becomes the platform's device input: the input functions of the
@@ -469,8 +435,10 @@ private:
                 Put(event.xexpose.x, event.xexpose.y, event.xexpose.width, event.xexpose.height);
                 break;
             case DestroyNotify:
-                if (event.xdestroywindow.window == target_)
-                    Fail("the X window 0x%lx that the saver draws in was destroyed", target_);
+                if (event.xdestroywindow.window == target_) {
+                    if (!host_) Fail("the X window 0x%lx that the saver draws in was destroyed", target_);
+                    RequestEnd();
+                }
                 break;
             default:
                 break;
@@ -565,7 +533,6 @@ std::unique_ptr<Display> MakeX11Display(const X11Target& target) {
             : std::nullopt;
     if (!format || (screen.depth != 24 && screen.depth != 32))
         Fail("the X screen's visual (depth %d) is not supported: 24-bit TrueColor is needed", screen.depth);
-    InstallTerminationHandlers();
     return std::make_unique<X11Display>(connection, target, screen, *format);
 }
 

@@ -34,10 +34,10 @@ Surface WindowSurface(HWND handle) {
 
 void DetachDeviceContexts(HWND window) {
     Session& session = Current();
-    session.deviceContexts.ForEach([&](uintptr_t handle, DeviceContext& context) {
+    session.deviceContexts.ForEach([&](uintptr_t, DeviceContext& context) {
         if (context.kind != DeviceContext::Kind::Window || context.window != window) return;
         context.surface = Surface{};
-        session.ForgetSurface(AsHandle<HDC>(handle));
+        session.copyCache.Invalidate();
     });
 }
 
@@ -69,10 +69,9 @@ HDC NewDeviceContext(DeviceContext context) {
 
 // Where two rectangles of the same size, one on each surface, are both inside
 // their surfaces: clips the destination rectangle and moves the source with it.
-bool ClipCopy(const Surface& destination, const Surface& source, int& x, int& y, int& width, int& height,
-              int& sourceX, int& sourceY) {
-    auto clipAxis = [](int& position, int& length, int& other, LONG low, LONG high, LONG otherLow,
-                       LONG otherHigh) {
+bool ClipCopy(const Surface& destination, const Surface& source, int& x, int& y, int& width, int& height, int& sourceX,
+              int& sourceY) {
+    auto clipAxis = [](int& position, int& length, int& other, LONG low, LONG high, LONG otherLow, LONG otherHigh) {
         int start = std::max<LONG>({position, low, otherLow - (other - position)});
         int end = std::min<LONG>({static_cast<LONG>(position) + length, high, otherHigh - (other - position)});
         if (end <= start) return false;
@@ -89,8 +88,8 @@ bool ClipCopy(const Surface& destination, const Surface& source, int& x, int& y,
 
 // Copies what lies inside both surfaces. Overlapping copies on one surface go
 // row by row in the safe direction.
-[[gnu::noinline]] void CopyRectangle(const Surface& destination, const Surface& source, int x, int y, int width,
-                                     int height, int sourceX, int sourceY) {
+void CopyRectangle(const Surface& destination, const Surface& source, int x, int y, int width, int height, int sourceX,
+                   int sourceY) {
     if (!ClipCopy(destination, source, x, y, width, height, sourceX, sourceY)) return;
     uint32_t* to = destination.At(x, y);
     const uint32_t* from = source.At(sourceX, sourceY);
@@ -100,33 +99,6 @@ bool ClipCopy(const Surface& destination, const Surface& source, int& x, int& y,
         std::memmove(to + static_cast<ptrdiff_t>(r) * destination.stride,
                      from + static_cast<ptrdiff_t>(r) * source.stride, sizeof(uint32_t) * width);
     }
-}
-
-[[gnu::noinline]] BOOL CopyBits(HDC destinationDc, int x, int y, int width, int height, HDC sourceDc, int sourceX,
-                                int sourceY, DWORD rasterOperation) {
-    RecordCall("BitBlt");
-    Session& session = Current();
-    if (session.bitBltCost) {
-        ChargeTime(session.bitBltCost);
-        // Where copies cost time, one pixel between the contexts of the last
-        // copy is copied from the pair kept for that, as the short path does.
-        const Session::PlainCopyPair& last = session.costedCopy;
-        if (destinationDc && last.destinationDc == destinationDc && last.sourceDc == sourceDc && width == 1 &&
-            height == 1 && rasterOperation == SRCCOPY) {
-            if (last.destination.Contains(x, y) && last.source.Contains(sourceX, sourceY))
-                *last.destination.At(x, y) = *last.source.At(sourceX, sourceY);
-            return TRUE;
-        }
-    }
-    if (rasterOperation != SRCCOPY) return FALSE;
-    const Surface* destination = session.DestinationSurfaceOf(destinationDc);
-    const Surface* source = session.SourceSurfaceOf(sourceDc);
-    if (!destination || !source) return FALSE;
-    CopyRectangle(*destination, *source, x, y, width, height, sourceX, sourceY);
-    const Session::PlainCopyPair pair{destinationDc, sourceDc, *destination, *source};
-    if (session.bitBltCost) session.costedCopy = pair;
-    else if (!CallRecordingOn()) session.plainCopy = pair;
-    return TRUE;
 }
 
 }  // namespace
@@ -148,7 +120,7 @@ int WINAPI ReleaseDC(HWND window, HDC dc) {
     Session& session = Current();
     DeviceContext* context = session.deviceContexts.Find(dc);
     if (!context || context->kind != DeviceContext::Kind::Window || context->window != window) return 0;
-    session.ForgetSurface(dc);
+    session.copyCache.Invalidate();
     session.deviceContexts.Remove(dc);
     return 1;
 }
@@ -199,7 +171,7 @@ HGDIOBJ WINAPI SelectObject(HDC dc, HGDIOBJ object) {
     if (GdiObject* old = session.gdiObjects.Find(previous)) old->selectedInto = nullptr;
     context->bitmap = object;
     context->surface = BitmapSurface(*selected);
-    session.ForgetSurface(dc);
+    session.copyCache.Invalidate();
     selected->selectedInto = dc;
     return previous;
 }
@@ -222,42 +194,37 @@ BOOL WINAPI DeleteDC(HDC dc) {
     if (!context || context->kind != DeviceContext::Kind::Memory) return FALSE;
     if (GdiObject* bitmap = session.gdiObjects.Find(context->bitmap))
         if (bitmap->selectedInto == dc) bitmap->selectedInto = nullptr;
-    session.ForgetSurface(dc);
+    session.copyCache.Invalidate();
     session.deviceContexts.Remove(dc);
     return TRUE;
 }
 
 BOOL WINAPI BitBlt(HDC destinationDc, int x, int y, int width, int height, HDC sourceDc, int sourceX, int sourceY,
                    DWORD rasterOperation) {
-    // One pixel, as the saver's transparent dots and wash strips copy,
-    // between the two contexts of the last copy: the pair the session keeps
-    // has all it takes, and it is kept only while no record or cost is. Each
-    // test is expected to pass, so the compiler lays this path out straight.
-    // Everything else, a first copy between two contexts included, takes the
-    // general path, which also keeps the pair for the next call.
-    const Session* session = currentSession;
-    if (__builtin_expect(session && destinationDc && session->plainCopy.destinationDc == destinationDc &&
-                             session->plainCopy.sourceDc == sourceDc && ((width ^ 1) | (height ^ 1)) == 0 &&
-                             rasterOperation == SRCCOPY,
-                         1)) {
-        const Surface& destination = session->plainCopy.destination;
-        const Surface& source = session->plainCopy.source;
-        if (destination.Contains(x, y) && source.Contains(sourceX, sourceY))
-            *destination.At(x, y) = *source.At(sourceX, sourceY);
-        return TRUE;
+    RecordCall("BitBlt");
+    Session& session = Current();
+    if (session.bitBltCost) ChargeTime(session.bitBltCost);
+    if (rasterOperation != SRCCOPY) return FALSE;
+    if (width == 1 && height == 1) {
+        if (const CopyCache::Pair* pair = session.copyCache.Find(destinationDc, sourceDc)) {
+            if (pair->destination.Contains(x, y) && pair->source.Contains(sourceX, sourceY))
+                *pair->destination.At(x, y) = *pair->source.At(sourceX, sourceY);
+            return TRUE;
+        }
     }
-    // Not a tail call: one would make the compiler keep this call's
-    // arguments in saved registers on the one-pixel path too.
-    BOOL copied = CopyBits(destinationDc, x, y, width, height, sourceDc, sourceX, sourceY, rasterOperation);
-    asm("" : "+r"(copied));
-    return copied;
+    const Surface* destination = session.SurfaceOf(destinationDc);
+    const Surface* source = session.SurfaceOf(sourceDc);
+    if (!destination || !source) return FALSE;
+    CopyRectangle(*destination, *source, x, y, width, height, sourceX, sourceY);
+    session.copyCache.Keep(destinationDc, *destination, sourceDc, *source);
+    return TRUE;
 }
 
 BOOL WINAPI SetPixelV(HDC dc, int x, int y, COLORREF colour) {
     RecordCall("SetPixelV");
     Session& session = Current();
     if (session.setPixelCost) ChargeTime(session.setPixelCost);
-    const Surface* surface = session.DestinationSurfaceOf(dc);
+    const Surface* surface = session.SurfaceOf(dc);
     if (!surface) return FALSE;
     // A position outside the surface is clipped away, and the call still succeeds.
     if (!surface->Contains(x, y)) return TRUE;

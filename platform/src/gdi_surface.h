@@ -34,8 +34,8 @@ struct Surface {
         surface.clipWidth = clip.right > clip.left ? static_cast<uint32_t>(clip.right - clip.left) : 0;
         surface.clipHeight = clip.bottom > clip.top ? static_cast<uint32_t>(clip.bottom - clip.top) : 0;
         const bool empty = surface.clipWidth == 0 || surface.clipHeight == 0;
-        surface.clipCorner =
-            empty ? pixels : pixels + ((static_cast<ptrdiff_t>(originY) + clip.top) * stride + originX + clip.left);
+        const ptrdiff_t corner = (static_cast<ptrdiff_t>(originY) + clip.top) * stride + originX + clip.left;
+        surface.clipCorner = empty ? pixels : pixels + corner;
         return surface;
     }
 

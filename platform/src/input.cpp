@@ -15,9 +15,9 @@ bool AcceptsInput(HWND handle) {
 }
 
 LPARAM KeyData(UINT key, bool up, bool alt) {
-    DWORD data = 1;                   // repeat count
-    data |= (key & 0xFF) << 16;       // stands in for the scan code
-    if (alt) data |= 1u << 29;        // context code: Alt held
+    DWORD data = 1;              // repeat count
+    data |= (key & 0xFF) << 16;  // stands in for the scan code
+    if (alt) data |= 1u << 29;   // context code: Alt held
     if (up) data |= (1u << 30) | (1u << 31);
     return static_cast<LPARAM>(data);
 }

@@ -11,8 +11,10 @@
 #include <algorithm>
 #include <cstdio>
 
+#include "ascii.h"
 #include "call_record.h"
 #include "session.h"
+#include "termination.h"
 
 namespace platform {
 namespace {
@@ -22,6 +24,12 @@ bool WindowAccepts(const MessageFilter& filter, HWND target) {
 }
 
 bool IsMouseMessage(UINT message) { return message >= WM_MOUSEFIRST && message <= WM_MBUTTONDBLCLK; }
+
+// Whether a filter lets any keyboard or mouse message through.
+constexpr UINT lastMouseMessage = 0x020E;
+bool AcceptsInput(const MessageFilter& filter) {
+    return (filter.first == 0 && filter.last == 0) || (filter.first <= lastMouseMessage && filter.last >= WM_KEYFIRST);
+}
 
 bool TakeFrom(std::deque<MSG>& queue, MSG& message, const MessageFilter& filter, bool remove) {
     for (auto it = queue.begin(); it != queue.end(); ++it) {
@@ -159,7 +167,9 @@ bool AdvanceWhileIdle() {
 }
 
 BOOL WaitForMessage(MSG& message, const MessageFilter& filter) {
-    while (!RetrieveMessage(message, filter, true)) {
+    for (;;) {
+        HeedEndRequest();
+        if (RetrieveMessage(message, filter, true)) break;
         if (!AdvanceWhileIdle()) throw win32test::LoopStalled();
     }
     return message.message != WM_QUIT;
@@ -179,15 +189,21 @@ namespace {
 
 // Character codes for the keys that make one, as the platform's keyboard layout gives.
 int CharacterFor(UINT key, bool shift) {
-    if (key >= 'A' && key <= 'Z') return shift ? static_cast<int>(key) : static_cast<int>(key - 'A' + 'a');
+    if (key >= 'A' && key <= 'Z') return shift ? static_cast<int>(key) : FoldAsciiLetter(static_cast<char>(key));
     if (key >= '0' && key <= '9') return static_cast<int>(key);
     switch (key) {
-        case VK_SPACE: return ' ';
-        case VK_RETURN: return '\r';
-        case VK_ESCAPE: return 0x1B;
-        case VK_BACK: return 0x08;
-        case VK_TAB: return '\t';
-        default: return -1;
+        case VK_SPACE:
+            return ' ';
+        case VK_RETURN:
+            return '\r';
+        case VK_ESCAPE:
+            return 0x1B;
+        case VK_BACK:
+            return 0x08;
+        case VK_TAB:
+            return '\t';
+        default:
+            return -1;
     }
 }
 
@@ -213,9 +229,17 @@ BOOL WINAPI PeekMessageA(LPMSG message, HWND window, UINT filterMin, UINT filter
     // and a real display takes in input and shows the drawing as it goes.
     RunDueActions();
     session.display().Poll();
+    HeedEndRequest();
     MSG found{};
-    if (!RetrieveMessage(found, MessageFilter{window, filterMin, filterMax}, (removeFlags & PM_REMOVE) != 0))
-        return FALSE;
+    const MessageFilter filter{window, filterMin, filterMax};
+    if (!RetrieveMessage(found, filter, (removeFlags & PM_REMOVE) != 0)) {
+        // Once the run is to end, a look for input that leaves the queue as
+        // it is finds some: a long computation that polls between stretches
+        // of drawing ends its stretch, and the loop then takes the WM_CLOSE
+        // that ends the run. What it finds is that WM_CLOSE.
+        if (!EndRequested() || (removeFlags & PM_REMOVE) || !AcceptsInput(filter)) return FALSE;
+        found = MakeMessage(session.zOrder.empty() ? nullptr : session.zOrder.front(), WM_CLOSE, 0, 0);
+    }
     if (message) *message = found;
     return TRUE;
 }

@@ -8,6 +8,7 @@
 
 #include "call_record.h"
 #include "profile_file.h"
+#include "profile_overrides.h"
 #include "windows_directory.h"
 
 #include <fcntl.h>
@@ -21,6 +22,7 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <vector>
 
 namespace platform {
 namespace {
@@ -195,7 +197,39 @@ bool WriteProfileValue(const char* section, const char* key, const char* value, 
     return true;
 }
 
+struct ProfileOverride {
+    std::string path;
+    std::string section;
+    std::string key;
+    uint32_t value;
+};
+std::vector<ProfileOverride> overrides;
+
 }  // namespace
+
+void OverrideProfileInt(const std::string& fileName, const std::string& section, const std::string& key,
+                        uint32_t value) {
+    const std::string path = ProfilePath(fileName.c_str());
+    for (ProfileOverride& existing : overrides) {
+        if (existing.path == path && ProfileNamesMatch(existing.section, section) &&
+            ProfileNamesMatch(existing.key, key)) {
+            existing.value = value;
+            return;
+        }
+    }
+    overrides.push_back({path, section, key, value});
+}
+
+void ClearProfileOverrides() { overrides.clear(); }
+
+std::optional<uint32_t> ProfileIntOverride(const char* fileName, const char* section, const char* key) {
+    if (overrides.empty()) return std::nullopt;
+    const std::string path = ProfilePath(fileName);
+    for (const ProfileOverride& entry : overrides)
+        if (entry.path == path && ProfileNamesMatch(entry.section, section) && ProfileNamesMatch(entry.key, key))
+            return entry.value;
+    return std::nullopt;
+}
 
 void SetProfileWriteFault(ProfileWriteFault fault) { writeFault = fault; }
 
@@ -208,6 +242,7 @@ extern "C" UINT WINAPI GetPrivateProfileIntA(LPCSTR section, LPCSTR key, INT def
     });
     const UINT fallback = static_cast<UINT>(defaultValue);
     if (!section || !key || !fileName || !*fileName) return fallback;
+    if (const auto overridden = platform::ProfileIntOverride(fileName, section, key)) return *overridden;
 
     const auto file = platform::ReadFile(platform::ProfilePath(fileName));
     if (!file) return fallback;

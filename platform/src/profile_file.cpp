@@ -1,10 +1,12 @@
 #include "profile_file.h"
 
+#include "ascii.h"
+
 namespace platform {
 namespace {
 
-constexpr std::string_view byteOrderMark = "\xEF\xBB\xBF";
-constexpr std::string_view newLine = "\r\n";
+constexpr std::string_view kByteOrderMark = "\xEF\xBB\xBF";
+constexpr std::string_view kNewLine = "\r\n";
 
 bool IsBlank(char c) { return c == ' ' || c == '\t'; }
 
@@ -23,8 +25,6 @@ std::string_view TrimLeadingBlanks(std::string_view text) {
     while (!text.empty() && IsBlank(text.front())) text.remove_prefix(1);
     return text;
 }
-
-char FoldAsciiLetter(char c) { return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c; }
 
 // The last ']' that is a character of its own rather than the second byte of
 // a double-byte character of code page 932; npos when there is none.
@@ -45,8 +45,7 @@ std::string_view WithoutTrailingLeadByte(std::string_view name) {
     return name;
 }
 
-bool HasLineBreak(std::string_view text) { return text.find_first_of(newLine) != std::string_view::npos; }
-
+bool HasLineBreak(std::string_view text) { return text.find_first_of(kNewLine) != std::string_view::npos; }
 
 // Whether "[section]" and "key=value" read back as these names and this value.
 bool CanStore(std::string_view section, std::string_view key, std::string_view value, bool utf8) {
@@ -81,9 +80,9 @@ ProfileEntry* FindKey(ProfileSection& section, std::string_view name) {
 
 ProfileDocument ParseProfile(std::string_view text) {
     ProfileDocument document;
-    if (text.substr(0, byteOrderMark.size()) == byteOrderMark) {
+    if (text.substr(0, kByteOrderMark.size()) == kByteOrderMark) {
         document.utf8 = true;
-        text.remove_prefix(byteOrderMark.size());
+        text.remove_prefix(kByteOrderMark.size());
     }
     document.sections.emplace_back();
     for (std::size_t offset = 0; offset < text.size();) {
@@ -117,13 +116,13 @@ ProfileDocument ParseProfile(std::string_view text) {
 }
 
 std::string SerializeProfile(const ProfileDocument& document) {
-    std::string text = document.utf8 ? std::string(byteOrderMark) : std::string();
+    std::string text = document.utf8 ? std::string(kByteOrderMark) : std::string();
     for (const auto& section : document.sections) {
-        if (!section.name.empty()) text += "[" + section.name + "]" + std::string(newLine);
+        if (!section.name.empty()) text += "[" + section.name + "]" + std::string(kNewLine);
         for (const auto& entry : section.entries) {
             text += entry.name;
             if (entry.value) text += "=" + *entry.value;
-            text += newLine;
+            text += kNewLine;
         }
     }
     return text;
@@ -177,10 +176,17 @@ std::optional<std::uint32_t> ProfileValueToUint(std::string_view value) {
     std::uint32_t base = 10;
     if (i + 1 < value.size() && value[i] == '0') {
         switch (value[i + 1]) {
-            case 'x': base = 16; break;
-            case 'o': base = 8; break;
-            case 'b': base = 2; break;
-            default: break;
+            case 'x':
+                base = 16;
+                break;
+            case 'o':
+                base = 8;
+                break;
+            case 'b':
+                base = 2;
+                break;
+            default:
+                break;
         }
         if (base != 10) i += 2;
     }

@@ -91,8 +91,8 @@ std::optional<std::uint32_t> ProfileValueToUint(std::string_view value);
 // value is already stored. Nothing when the names or the value cannot be
 // stored so as to read back: a line break in any of them, a '=' in the key or
 // a key that would read as a section.
-std::optional<std::string> SetProfileValue(std::string_view text, std::string_view section,
-                                           std::string_view key, std::string_view value);
+std::optional<std::string> SetProfileValue(std::string_view text, std::string_view section, std::string_view key,
+                                           std::string_view value);
 
 // A test seam for WritePrivateProfileStringA: makes its writes fail at a
 // stage, as a full disk or a failing rename would, until set back to None.

@@ -34,9 +34,9 @@ bool ReadIconImage(const ResourceEntry& entry, IconImage& image) {
     ByteReader reader(entry.data, entry.size);
     uint32_t headerSize = 0, width = 0, doubleHeight = 0, compression = 0, unused = 0, coloursUsed = 0;
     uint16_t planes = 0, bitCount = 0;
-    if (!reader.Read32(headerSize) || !reader.Read32(width) || !reader.Read32(doubleHeight) ||
-        !reader.Read16(planes) || !reader.Read16(bitCount) || !reader.Read32(compression) ||
-        !reader.Read32(unused) || !reader.Read32(unused) || !reader.Read32(unused) || !reader.Read32(coloursUsed)) {
+    if (!reader.Read32(headerSize) || !reader.Read32(width) || !reader.Read32(doubleHeight) || !reader.Read16(planes) ||
+        !reader.Read16(bitCount) || !reader.Read32(compression) || !reader.Read32(unused) || !reader.Read32(unused) ||
+        !reader.Read32(unused) || !reader.Read32(coloursUsed)) {
         return false;
     }
     constexpr uint32_t kLargestSide = 256;
@@ -205,7 +205,8 @@ int WINAPI LoadStringA(HINSTANCE instance, UINT id, LPSTR buffer, int size) {
 
 HICON WINAPI LoadIconA(HINSTANCE instance, LPCSTR name) {
     platform::RecordCall([&] {
-        return IS_INTRESOURCE(name) ? "LoadIconA(" + std::to_string(LOWORD(name)) + ")" : std::string("LoadIconA(name)");
+        return IS_INTRESOURCE(name) ? "LoadIconA(" + std::to_string(LOWORD(name)) + ")"
+                                    : std::string("LoadIconA(name)");
     });
     if (!platform::IsProgramInstance(instance) || !IS_INTRESOURCE(name)) return nullptr;
     return platform::Resources().LoadIcon(LOWORD(name));

@@ -38,13 +38,13 @@ std::unique_ptr<Display> DefaultDisplay() {
 }  // namespace
 
 Session::Session(std::unique_ptr<Display> display) : display_(std::move(display)) {
-    static const COLORREF brushColours[] = {RGB(255, 255, 255), RGB(192, 192, 192), RGB(128, 128, 128),
-                                            RGB(64, 64, 64),    RGB(0, 0, 0),       RGB(0, 0, 0)};
+    static const COLORREF kBrushColours[] = {RGB(255, 255, 255), RGB(192, 192, 192), RGB(128, 128, 128),
+                                             RGB(64, 64, 64),    RGB(0, 0, 0),       RGB(0, 0, 0)};
     for (int index = WHITE_BRUSH; index <= NULL_BRUSH; ++index) {
         auto [handle, brush] = gdiObjects.Add();
         brush->kind = GdiObject::Kind::Brush;
         brush->stock = true;
-        brush->colour = brushColours[index];
+        brush->colour = kBrushColours[index];
         brush->hollow = index == NULL_BRUSH;
         stockBrushes[index] = AsHandle<HGDIOBJ>(handle);
     }
@@ -75,6 +75,11 @@ void ReplaceSession(std::unique_ptr<Display> display) {
     slot.reset();
     slot = std::make_unique<Session>(std::move(display));
     currentSession = slot.get();
+}
+
+void EndSession() {
+    currentSession = nullptr;
+    SessionSlot().reset();
 }
 
 void ChargeTime(uint32_t nanoseconds) {

@@ -15,6 +15,7 @@
 #include <string>
 #include <vector>
 
+#include "copy_cache.h"
 #include "display.h"
 #include "gdi_surface.h"
 #include "handles.h"
@@ -83,7 +84,7 @@ struct GdiObject {
 
 struct DeviceContext {
     enum class Kind { Window, Memory } kind = Kind::Memory;
-    HWND window = nullptr;  // window DCs; null is the whole screen
+    HWND window = nullptr;     // window DCs; null is the whole screen
     HGDIOBJ bitmap = nullptr;  // memory DCs
     HGDIOBJ brush = nullptr;
     // Where it draws, kept up to date as bitmaps are selected, so that a
@@ -118,38 +119,6 @@ public:
         DeviceContext* context = deviceContexts.Find(dc);
         return context ? &context->surface : nullptr;
     }
-    // The same, remembered for the context drawn on last and the context
-    // copied from last, so that a dot's lookup is one compare. A handle is
-    // never reused, so only a context's removal (ForgetSurface) makes an
-    // entry stale; the two entries never displace each other.
-    struct CachedSurface {
-        HDC dc = nullptr;
-        const Surface* surface = nullptr;
-    };
-    const Surface* DestinationSurfaceOf(HDC dc) { return CachedSurfaceOf(lastDestination, dc); }
-    const Surface* SourceSurfaceOf(HDC dc) { return CachedSurfaceOf(lastSource, dc); }
-    void ForgetSurface(HDC dc) {
-        if (lastDestination.dc == dc) lastDestination = CachedSurface{};
-        if (lastSource.dc == dc) lastSource = CachedSurface{};
-        for (PlainCopyPair* pair : {&plainCopy, &costedCopy})
-            if (pair->destinationDc == dc || pair->sourceDc == dc) *pair = PlainCopyPair{};
-    }
-    CachedSurface lastDestination;
-    CachedSurface lastSource;
-    // The two contexts of the last copy made while no record or cost had to
-    // be kept, with copies of their surfaces, so that a one-pixel copy reads
-    // nothing else. Anything that changes either surface, and turning the
-    // record or the costs on, empties it. The same for the last copy made
-    // while copies cost time (costedCopy), which BitBlt's general path
-    // reads after charging the cost; the record does not empty that one.
-    struct PlainCopyPair {
-        HDC destinationDc = nullptr;  // null: empty
-        HDC sourceDc = nullptr;
-        Surface destination;
-        Surface source;
-    };
-    PlainCopyPair plainCopy;
-    PlainCopyPair costedCopy;
 
     // ---- Messages and timers
     std::deque<MSG> posted;
@@ -168,11 +137,13 @@ public:
     HandleTable<DeviceContext> deviceContexts{0x800000};
     std::array<HGDIOBJ, 6> stockBrushes{};
     HGDIOBJ defaultBitmap = nullptr;
+    // The contexts of the last copy, for the next one-pixel copy between them.
+    CopyCache copyCache;
 
     // ---- Cursor and keyboard
     POINT cursor{};
     HCURSOR currentCursor = nullptr;
-    std::array<bool, 256> keysDown{};  // as the devices are now
+    std::array<bool, 256> keysDown{};             // as the devices are now
     std::array<bool, 256> keysDownForMessages{};  // as of the last key message retrieved
 
     // ---- Dialogs (kept by the dialog manager)
@@ -185,13 +156,6 @@ public:
     uint32_t elapsedNanoseconds = 0;  // below one millisecond, not yet on the clock
 
 private:
-    const Surface* CachedSurfaceOf(CachedSurface& cached, HDC dc) {
-        if (cached.dc == dc) return cached.surface;  // a null handle meets an empty entry: null
-        const Surface* surface = SurfaceOf(dc);
-        if (surface) cached = CachedSurface{dc, surface};
-        return surface;
-    }
-
     std::unique_ptr<Display> display_;
 };
 
@@ -202,6 +166,8 @@ inline Session* currentSession = nullptr;
 Session& MakeDefaultSession();
 inline Session& Current() { return currentSession ? *currentSession : MakeDefaultSession(); }
 void ReplaceSession(std::unique_ptr<Display> display);
+// Ends the session and its display, as at the end of the process.
+void EndSession();
 
 // The arrow that the platform shows until a program sets another cursor.
 HCURSOR ArrowCursor();

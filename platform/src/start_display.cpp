@@ -1,6 +1,5 @@
 #include "start_display.h"
 
-#include <cerrno>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -8,43 +7,6 @@
 #include "session.h"
 
 namespace platform {
-namespace {
-
-bool ReadWindowId(const std::string& text, unsigned long& window) {
-    if (text.empty() || text[0] == '-' || text[0] == '+') return false;
-    errno = 0;
-    char* end = nullptr;
-    unsigned long value = std::strtoul(text.c_str(), &end, 0);
-    if (errno != 0 || *end != '\0' || value == 0) return false;
-    window = value;
-    return true;
-}
-
-}  // namespace
-
-HostRequest ReadHostRequest(const std::vector<std::string>& arguments, const char* daemonWindow) {
-    HostRequest request;
-    bool root = !arguments.empty() && arguments[0] == "-root";
-    bool windowId = !arguments.empty() && arguments[0] == "-window-id";
-    bool daemon = daemonWindow && *daemonWindow;
-    if (!root && !windowId && !(arguments.empty() && daemon)) return request;
-    request.host = true;
-    if (windowId) {
-        if (arguments.size() < 2) {
-            request.error = "-window-id needs the id of a window";
-        } else if (!ReadWindowId(arguments[1], request.target.window)) {
-            request.error = "-window-id " + arguments[1] + ": not a window id";
-        }
-        request.target.kind = X11Target::Kind::HostWindow;
-    } else if (daemon) {
-        if (!ReadWindowId(daemonWindow, request.target.window))
-            request.error = std::string("XSCREENSAVER_WINDOW=") + daemonWindow + ": not a window id";
-        request.target.kind = X11Target::Kind::HostWindow;
-    } else {
-        request.target.kind = X11Target::Kind::HostRoot;
-    }
-    return request;
-}
 
 void StartDisplay(const X11Target& target) {
     const char* choice = std::getenv("KESTROVA_DISPLAY");

@@ -5,6 +5,8 @@
 
 #include "resources.h"
 #include "session.h"
+#include "profile_overrides.h"
+#include "termination.h"
 
 using namespace platform;
 
@@ -13,6 +15,8 @@ namespace win32test {
 void Reset(int screenWidth, int screenHeight) {
     ReplaceSession(MakeHeadlessDisplay(screenWidth, screenHeight));
     ResetResources();
+    ResetTermination();
+    ClearProfileOverrides();
     ClearCalls();
     RecordCalls(false);
 }
@@ -61,8 +65,6 @@ void SetCallCosts(const CallCosts& costs) {
     session.setPixelCost = costs.setPixelV;
     session.bitBltCost = costs.bitBlt;
     session.peekCost = costs.peekMessage;
-    // The next copy starts afresh with the costs.
-    session.plainCopy = session.costedCopy = platform::Session::PlainCopyPair{};
 }
 
 void WhenIdle(std::function<void()> action) { Current().idleActions.push_back(std::move(action)); }

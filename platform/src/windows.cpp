@@ -6,6 +6,7 @@
 #include <cstdio>
 #include <cstring>
 
+#include "ascii.h"
 #include "call_record.h"
 #include "session.h"
 
@@ -16,10 +17,7 @@ bool SameClassName(const std::string& a, const char* b) {
     size_t length = std::strlen(b);
     if (a.size() != length) return false;
     for (size_t i = 0; i < length; ++i) {
-        unsigned char x = static_cast<unsigned char>(a[i]), y = static_cast<unsigned char>(b[i]);
-        if (x >= 'A' && x <= 'Z') x = static_cast<unsigned char>(x - 'A' + 'a');
-        if (y >= 'A' && y <= 'Z') y = static_cast<unsigned char>(y - 'A' + 'a');
-        if (x != y) return false;
+        if (FoldAsciiLetter(a[i]) != FoldAsciiLetter(b[i])) return false;
     }
     return true;
 }
@@ -137,8 +135,8 @@ bool ShowNewTopLevel(HWND handle) {
 void HideForDestruction(HWND handle) {
     Session& session = Current();
     Window* window = WindowFor(handle);
-    WINDOWPOS position{handle, nullptr, 0, 0, 0, 0,
-                       SWP_NOSIZE | SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE | SWP_HIDEWINDOW};
+    WINDOWPOS position{
+        handle, nullptr, 0, 0, 0, 0, SWP_NOSIZE | SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE | SWP_HIDEWINDOW};
     if (!Send(handle, WM_WINDOWPOSCHANGING, 0, reinterpret_cast<LPARAM>(&position))) return;
     if (!Send(handle, WM_WINDOWPOSCHANGED, 0, reinterpret_cast<LPARAM>(&position))) return;
     window = WindowFor(handle);
@@ -315,8 +313,9 @@ HWND WINAPI CreateWindowExA(DWORD exStyle, LPCSTR className, LPCSTR windowName, 
     }
     window->rect = RECT{x, y, x + width, y + height};
 
-    CREATESTRUCTA create{param, instance, menu, parent, height, width, y, x, static_cast<LONG>(style),
-                         windowName, IS_INTRESOURCE(className) ? nullptr : className, exStyle};
+    const LPCSTR namedClass = IS_INTRESOURCE(className) ? nullptr : className;
+    CREATESTRUCTA create{param,      instance,   menu,   parent, height, width, y, x, static_cast<LONG>(style),
+                         windowName, namedClass, exStyle};
     if (!child) PlaceOnTop(*window);
     // The messages of every new window, in the system's order; any of them
     // may destroy it, and a refused WM_NCCREATE or WM_CREATE ends it.
@@ -424,9 +423,12 @@ int WINAPI GetSystemMetrics(int index) {
     RecordCall([&] { return "GetSystemMetrics(" + std::to_string(index) + ")"; });
     Display& display = Current().display();
     switch (index) {
-        case SM_CXSCREEN: return display.Width();
-        case SM_CYSCREEN: return display.Height();
-        default: return 0;
+        case SM_CXSCREEN:
+            return display.Width();
+        case SM_CYSCREEN:
+            return display.Height();
+        default:
+            return 0;
     }
 }
 
@@ -436,7 +438,8 @@ BOOL WINAPI SetWindowTextA(HWND handle, LPCSTR text) {
 
 int WINAPI GetWindowTextA(HWND handle, LPSTR buffer, int size) {
     if (!buffer || size <= 0) return 0;
-    return static_cast<int>(SendMessageA(handle, WM_GETTEXT, static_cast<WPARAM>(size), reinterpret_cast<LPARAM>(buffer)));
+    return static_cast<int>(
+        SendMessageA(handle, WM_GETTEXT, static_cast<WPARAM>(size), reinterpret_cast<LPARAM>(buffer)));
 }
 
 LRESULT WINAPI SendMessageA(HWND handle, UINT message, WPARAM wParam, LPARAM lParam) {

@@ -17,11 +17,20 @@ INT_PTR OpenDialog(HWND dialog) {
 // By control identifier alone: the notification code and lParam do not matter.
 INT_PTR Command(HWND dialog, WORD id) {
     switch (id) {
-        case IDOK: SaveSettings(dialog); return TRUE;
-        case IDCANCEL: EndDialog(dialog, 0); return TRUE;
-        case IDC_DEFAULTS: RestoreDefaultSettings(dialog); return TRUE;
-        case IDC_ABOUT: ShowAboutBox(dialog); return FALSE;
-        default: return FALSE;
+        case IDOK:
+            SaveSettings(dialog);
+            return TRUE;
+        case IDCANCEL:
+            EndDialog(dialog, 0);
+            return TRUE;
+        case IDC_DEFAULTS:
+            RestoreDefaultSettings(dialog);
+            return TRUE;
+        case IDC_ABOUT:
+            ShowAboutBox(dialog);
+            return FALSE;
+        default:
+            return FALSE;
     }
 }
 
@@ -29,8 +38,11 @@ INT_PTR Command(HWND dialog, WORD id) {
 
 extern "C" INT_PTR CALLBACK ScreenSaverConfigureDialog(HWND dialog, UINT message, WPARAM wParam, LPARAM) {
     switch (message) {
-        case WM_INITDIALOG: return OpenDialog(dialog);
-        case WM_COMMAND: return Command(dialog, LOWORD(wParam));
-        default: return FALSE;
+        case WM_INITDIALOG:
+            return OpenDialog(dialog);
+        case WM_COMMAND:
+            return Command(dialog, LOWORD(wParam));
+        default:
+            return FALSE;
     }
 }

@@ -111,7 +111,8 @@ void PaintBurst() {
                     BitBlt(windowDC, x, y, 1, 1, snapshotDC, x, y, SRCCOPY);
                 }
             } else {
-                for (INT i = 0; i < 2 * stretch; i += 2) SetPixelV(windowDC, stretchDots[i], stretchDots[i + 1], colour);
+                for (INT i = 0; i < 2 * stretch; i += 2)
+                    SetPixelV(windowDC, stretchDots[i], stretchDots[i + 1], colour);
             }
             dot += stretch;
         }

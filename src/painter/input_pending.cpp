@@ -3,7 +3,10 @@
 
 namespace {
 
-// The mouse range stops before the wheel; the keyboard range before 0x0109.
+// The mouse range stops before the wheel. The keyboard range ends at 0x0108,
+// WM_KEYLAST in the headers for Windows before XP; from XP on WM_KEYLAST is
+// 0x0109 (WM_UNICHAR), which this check leaves out. The number keeps the
+// range the same whichever headers build the program.
 const UINT lastMouseMessage = WM_MBUTTONDBLCLK;
 const UINT lastKeyboardMessage = 0x0108;
 

@@ -32,6 +32,12 @@ void SeedRandom(unsigned int seed) {
     spareDraw = -1;
 }
 
+void ResetRandom() {
+    randomCounter = 0;
+    spareDraw = -1;
+    randomSource = nullptr;
+}
+
 INT NextRandom() {
     if (spareDraw >= 0) {
         const INT draw = spareDraw;

@@ -8,6 +8,8 @@
 #include <stdint.h>
 
 void SeedRandom(unsigned int seed);
+// The generator unseeded and no script, as at load.
+void ResetRandom();
 // The generator's next draw.
 INT NextRandom();
 

@@ -37,16 +37,29 @@ extern const char denseCentreKey[];
 extern const char uniformSpreadKey[];
 extern const char transparentBurstsKey[];
 
-// Each key with the field it stores, in the order of the file, which puts
-// transparentBursts last: the order of reading and of writing.
-struct StoredSetting {
-    const char* key;
+// How the configuration dialog shows a setting: as a number in an edit
+// field, or as the check state of a check box or radio button.
+enum class SettingControl { NumberField, CheckState };
+
+// One setting: its field, its key in the file, the dialog control that shows
+// it, and its place among the keys of the file, counted from 0.
+struct SettingRow {
     INT SaverSettingsRecord::*field;
+    const char* key;
+    int controlId;
+    SettingControl control;
+    int filePlace;
 };
-extern const StoredSetting storedSettings[10];
+
+// The ten settings in the order of the record, which the dialog follows. The
+// file's order differs only in transparentBursts, which comes last there:
+// ReadSettings and WriteSettings go in that order.
+extern const SettingRow settingsTable[10];
 
 void LoadSaverStrings();
 void ReadSettings();
+// All ten fields of SaverSettings into the file's section appName.
+void WriteSettings();
 BOOL WriteSettingValue(LPCSTR section, LPCSTR key, INT value);
 
 #endif

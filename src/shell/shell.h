@@ -14,4 +14,9 @@ LRESULT ScreenSaverDefaultProc(HWND window, UINT message, WPARAM wParam, LPARAM 
 extern int cursorRecorded;
 extern POINT cursorOrigin;
 
+// Every process-wide variable of the program back to its value at load, so
+// that runs one after another in one process (tests, recordings) each start
+// as a new process would.
+void ResetProgramState();
+
 #endif

@@ -51,9 +51,7 @@ struct SaverRun {
         // The program's state as at load: a run before this one left its
         // cursor origin, which the new window's first mouse move would
         // measure from and close on.
-        SaverSettings = SaverSettingsRecord{};
-        cursorRecorded = 0;
-        cursorOrigin = POINT{0, 0};
+        ResetProgramState();
         CreateSaverWindow(win32test::ProgramInstance());
         window = win32test::WindowAt(0, 0);
         win32test::RunUntilIdle();

@@ -128,7 +128,12 @@ void PresentFrame(benchmark::State& state) {
     }
     XSync(host.connection, False);
 }
-BENCHMARK(PresentFrame)->ArgNames({"shm", "side"})->Args({1, 0})->Args({0, 0})->Args({1, kRegion})->Args({0, kRegion})
+BENCHMARK(PresentFrame)
+    ->ArgNames({"shm", "side"})
+    ->Args({1, 0})
+    ->Args({0, 0})
+    ->Args({1, kRegion})
+    ->Args({0, kRegion})
     ->Unit(benchmark::kMicrosecond);
 
 // A whole wash of the saver's, on one display or the other: range(0) 1 is the

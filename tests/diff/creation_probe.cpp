@@ -88,8 +88,8 @@ LRESULT CALLBACK CommandProbeProc(HWND window, UINT message, WPARAM wParam, LPAR
 void ProbeCloseCommands(HINSTANCE instance) {
     probe::RegisterWindowClass(instance, "ProbeCommandClass", CommandProbeProc);
     for (unsigned low = 0; low < 16; ++low) {
-        HWND window = CreateWindowExA(0, "ProbeCommandClass", "", WS_POPUP, 0, 0, 10, 10, nullptr, nullptr,
-                                      instance, nullptr);
+        HWND window = CreateWindowExA(0, "ProbeCommandClass", "", WS_POPUP, 0, 0, 10, 10, nullptr, nullptr, instance,
+                                      nullptr);
         closes = 0;
         LRESULT result = SendMessageA(window, WM_SYSCOMMAND, SC_CLOSE | low, 0);
         probe::Line("DefWindowProcA(WM_SYSCOMMAND 0x%04X) = %d: WM_CLOSE %d, destroyed %d", SC_CLOSE | low,
@@ -117,8 +117,8 @@ void ProbeSecondWindow(HINSTANCE instance, int width, int height) {
     first = CreateWindowExA(0, "ProbePairClass", "", WS_POPUP | WS_VISIBLE, 0, 0, width / 2, height / 2, nullptr,
                             nullptr, instance, nullptr);
     phase = "second window";
-    HWND second = CreateWindowExA(0, "ProbePairClass", "", WS_POPUP | WS_VISIBLE, width / 2, 0, width / 2,
-                                  height / 2, nullptr, nullptr, instance, nullptr);
+    HWND second = CreateWindowExA(0, "ProbePairClass", "", WS_POPUP | WS_VISIBLE, width / 2, 0, width / 2, height / 2,
+                                  nullptr, nullptr, instance, nullptr);
     probe::Line("after the second window: it is active %d, has the focus %d", GetActiveWindow() == second,
                 GetFocus() == second);
     MSG message;
@@ -146,13 +146,14 @@ int WINAPI WinMain(HINSTANCE instance, HINSTANCE, LPSTR, int) {
 
     ProbeCloseCommands(instance);
 
-    probe::Line("RegisterClassA: %d", probe::RegisterWindowClass(instance, "ProbeSaverClass", SaverProbeProc,
-                                                                  probe::BlackBrush(),
-                                                                  CS_VREDRAW | CS_HREDRAW | CS_DBLCLKS) != 0);
+    probe::Line("RegisterClassA: %d",
+                probe::RegisterWindowClass(instance, "ProbeSaverClass", SaverProbeProc, probe::BlackBrush(),
+                                           CS_VREDRAW | CS_HREDRAW | CS_DBLCLKS) != 0);
 
     phase = "inside CreateWindowExA";
-    saver = CreateWindowExA(WS_EX_TOPMOST, "ProbeSaverClass", "", WS_POPUP | WS_VISIBLE | WS_CLIPSIBLINGS |
-                            WS_CLIPCHILDREN, 0, 0, width, height, nullptr, nullptr, instance, nullptr);
+    saver = CreateWindowExA(WS_EX_TOPMOST, "ProbeSaverClass", "",
+                            WS_POPUP | WS_VISIBLE | WS_CLIPSIBLINGS | WS_CLIPCHILDREN, 0, 0, width, height, nullptr,
+                            nullptr, instance, nullptr);
     phase = "after CreateWindowExA";
     probe::Line("%s: window %d, active %d, focus %d", phase, saver != nullptr, GetActiveWindow() == saver,
                 GetFocus() == saver);

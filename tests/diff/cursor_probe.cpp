@@ -24,9 +24,12 @@ int WINAPI WinMain(HINSTANCE, HINSTANCE, LPSTR, int) {
     GetCursorPos(&start);
     probe::Line("the cursor starts at (w/2%+d, h/2%+d)", static_cast<int>(start.x - width / 2),
                 static_cast<int>(start.y - height / 2));
+    // A table laid out by hand.
+    // clang-format off
     const POINT targets[] = {{10, 20},          {0, 0},          {-1, -1},         {-500, 5},
                              {5, -500},         {width - 1, height - 1}, {width, height}, {width + 1, height + 1},
                              {width + 500, 3},  {3, height + 500}, {-2147483647, 2147483647}};
+    // clang-format on
     for (const POINT& target : targets) ProbeMove(target.x, target.y, width, height);
 
     // The nudge of a click at the bottom-right corner: one pixel further is refused in both coordinates.

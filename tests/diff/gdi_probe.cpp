@@ -45,8 +45,8 @@ void ShowBlit(HDC destination, HDC source, int x, int y, int w, int h, int sx, i
             if (c != Pattern(px - x + sx, py - y + sy)) ++misplaced;
         }
     }
-    probe::Line("BitBlt(memory, %d, %d, %d, %d, memory, %d, %d) = %d: %d pixels copied, %d misplaced", x, y, w, h,
-                sx, sy, ok != 0, copied, misplaced);
+    probe::Line("BitBlt(memory, %d, %d, %d, %d, memory, %d, %d) = %d: %d pixels copied, %d misplaced", x, y, w, h, sx,
+                sy, ok != 0, copied, misplaced);
 }
 
 }  // namespace
@@ -55,8 +55,8 @@ int WINAPI WinMain(HINSTANCE instance, HINSTANCE, LPSTR, int) {
     int width = GetSystemMetrics(SM_CXSCREEN), height = GetSystemMetrics(SM_CYSCREEN);
     HDC screen = GetDC(nullptr);
     COLORREF desktop = GetPixel(screen, width / 2, height / 3);
-    probe::Line("GetDC(NULL) reads the desktop's colour at its corners: %d %d",
-                GetPixel(screen, 0, 0) == desktop, GetPixel(screen, width - 1, height - 1) == desktop);
+    probe::Line("GetDC(NULL) reads the desktop's colour at its corners: %d %d", GetPixel(screen, 0, 0) == desktop,
+                GetPixel(screen, width - 1, height - 1) == desktop);
     probe::Line("GetDC(NULL) past the screen's edges: %s %s %s", Colour(GetPixel(screen, -1, 0)).c_str(),
                 Colour(GetPixel(screen, width, 0)).c_str(), Colour(GetPixel(screen, 0, height)).c_str());
 
@@ -78,9 +78,9 @@ int WINAPI WinMain(HINSTANCE instance, HINSTANCE, LPSTR, int) {
     const struct {
         int x, y, w, h, sx, sy;
     } blits[] = {
-        {0, 0, 16, 16, 0, 0},   {4, 4, 4, 4, 4, 4},       {-4, -4, 8, 8, 0, 0},   {12, 12, 8, 8, 0, 0},
-        {0, 0, 8, 8, -4, -4},   {0, 0, 8, 8, 12, 12},     {0, 0, 16, 16, 20, 0},  {20, 0, 4, 4, 0, 0},
-        {3, 2, 1, 1, 9, 9},     {0, 0, 0, 5, 0, 0},       {-8, 0, 32, 4, -8, 0},  {5, 5, 100, 100, 5, 5},
+        {0, 0, 16, 16, 0, 0}, {4, 4, 4, 4, 4, 4},   {-4, -4, 8, 8, 0, 0},  {12, 12, 8, 8, 0, 0},
+        {0, 0, 8, 8, -4, -4}, {0, 0, 8, 8, 12, 12}, {0, 0, 16, 16, 20, 0}, {20, 0, 4, 4, 0, 0},
+        {3, 2, 1, 1, 9, 9},   {0, 0, 0, 5, 0, 0},   {-8, 0, 32, 4, -8, 0}, {5, 5, 100, 100, 5, 5},
     };
     for (const auto& b : blits) ShowBlit(other, memory, b.x, b.y, b.w, b.h, b.sx, b.sy);
 
@@ -106,7 +106,8 @@ int WINAPI WinMain(HINSTANCE instance, HINSTANCE, LPSTR, int) {
                 GetPixel(windowDC, width - 1, height - 1) == Pattern(7, 7),
                 GetPixel(windowDC, width - 8, height - 8) == Pattern(0, 0));
     ok = BitBlt(windowDC, -8, -8, 16, 16, memory, 0, 0, SRCCOPY);
-    probe::Line("BitBlt past the window's top-left = %d: corner %d", ok != 0, GetPixel(windowDC, 0, 0) == Pattern(8, 8));
+    probe::Line("BitBlt past the window's top-left = %d: corner %d", ok != 0,
+                GetPixel(windowDC, 0, 0) == Pattern(8, 8));
     // Reading the window back into memory, the way the painter takes its snapshot.
     Clear(other, RGB(0, 0, 0));
     ok = BitBlt(other, 0, 0, kSide, kSide, windowDC, width - 8, height - 8, SRCCOPY);

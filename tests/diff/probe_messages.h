@@ -15,6 +15,8 @@ inline std::string MessageName(UINT message) {
         UINT message;
         const char* name;
     };
+    // A table laid out by hand.
+    // clang-format off
     static const Name names[] = {
         {0x0001, "WM_CREATE"},          {0x0002, "WM_DESTROY"},          {0x0003, "WM_MOVE"},
         {0x0005, "WM_SIZE"},            {0x0006, "WM_ACTIVATE"},         {0x0007, "WM_SETFOCUS"},
@@ -34,6 +36,7 @@ inline std::string MessageName(UINT message) {
         {0x0133, "WM_CTLCOLOREDIT"},    {0x0135, "WM_CTLCOLORBTN"},      {0x0136, "WM_CTLCOLORDLG"},
         {0x0138, "WM_CTLCOLORSTATIC"},  {0x031F, "WM_DWMNCRENDERINGCHANGED"},
     };
+    // clang-format on
     for (const Name& n : names)
         if (n.message == message) return n.name;
     char number[16];

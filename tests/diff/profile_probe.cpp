@@ -26,14 +26,16 @@ void Write(const char* file, const char* section, const char* key, const char* v
 }  // namespace
 
 int WINAPI WinMain(HINSTANCE, HINSTANCE, LPSTR, int) {
-    const char* values[] = {"plain",  "dquoted", "squoted", "dquotedspace", "unbalanced", "hexlower", "hexupper",
-                            "octal",  "octalo",  "binary",  "plus",         "minus",      "minusone", "blanks",
-                            "tabs",   "trailing", "inner",  "comment",      "empty",      "spaces",   "big",
-                            "wrap",   "over",    "len32",   "len33",        "len34",      "len40",    "letters",
-                            "padded key", "upper", "dup",   "missing",      "z24",        "z25",      "z26",
-                            "z27",    "z28",     "z29",     "z30",          "z31",        "z32",      "z33",
-                            "hexlen", "quotedlong", "q28",    "q29",      "sq",       "dq",       "innerq",
-                            "wrap1",  "huge",    "upperoct", "upperbin",    "neghex",     "emptyquotes", "hexfull"};
+    const char* values[] = {"plain",       "dquoted",    "squoted", "dquotedspace", "unbalanced", "hexlower",
+                            "hexupper",    "octal",      "octalo",  "binary",       "plus",       "minus",
+                            "minusone",    "blanks",     "tabs",    "trailing",     "inner",      "comment",
+                            "empty",       "spaces",     "big",     "wrap",         "over",       "len32",
+                            "len33",       "len34",      "len40",   "letters",      "padded key", "upper",
+                            "dup",         "missing",    "z24",     "z25",          "z26",        "z27",
+                            "z28",         "z29",        "z30",     "z31",          "z32",        "z33",
+                            "hexlen",      "quotedlong", "q28",     "q29",          "sq",         "dq",
+                            "innerq",      "wrap1",      "huge",    "upperoct",     "upperbin",   "neghex",
+                            "emptyquotes", "hexfull"};
     for (const char* key : values) Read("probe_values.ini", "V", key);
     Read("probe_values.ini", "v", "PLAIN");
     Read("probe_values.ini", " V ", " plain ");
@@ -41,8 +43,8 @@ int WINAPI WinMain(HINSTANCE, HINSTANCE, LPSTR, int) {
     Read("probe_values.ini", "Missing", "plain");
     Read("probe_absent.ini", "V", "plain");
 
-    const char* sections[] = {"open", "[open", "S] x", "S", "spaced", " spaced ", "Case", "case", "", "C", ";[C]",
-                              "T", "T]trailing"};
+    const char* sections[] = {"open", "[open", "S] x", "S",    "spaced", " spaced ",  "Case",
+                              "case", "",      "C",    ";[C]", "T",      "T]trailing"};
     for (const char* section : sections) Read("probe_headers.ini", section, "a");
 
     for (const char* file : {"probe_bom.ini", "probe_cp932.ini"}) {

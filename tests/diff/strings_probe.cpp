@@ -30,10 +30,10 @@ int WINAPI WinMain(HINSTANCE instance, HINSTANCE, LPSTR, int) {
         const char* format;
         unsigned value;
     } numbers[] = {
-        {"%u", 0u},          {"%u", 100u},        {"%u", 2147483647u}, {"%u", 2147483648u}, {"%u", 4294967295u},
-        {"%d", 4294967295u}, {"%i", 2147483648u}, {"%x", 48879u},      {"%X", 48879u},      {"%5u", 42u},
-        {"%-5u|", 42u},      {"%05u", 42u},       {"%lu", 7u},         {"[%u]", 9u},        {"%%u %u", 3u},
-        {"%c", 'A'},
+        {"%u", 0u},          {"%u", 100u},        {"%u", 2147483647u}, {"%u", 2147483648u},
+        {"%u", 4294967295u}, {"%d", 4294967295u}, {"%i", 2147483648u}, {"%x", 48879u},
+        {"%X", 48879u},      {"%5u", 42u},        {"%-5u|", 42u},      {"%05u", 42u},
+        {"%lu", 7u},         {"[%u]", 9u},        {"%%u %u", 3u},      {"%c", 'A'},
     };
     for (const auto& n : numbers) {
         int length = wsprintfA(text, n.format, n.value);

@@ -35,8 +35,8 @@ std::string TicksWaiting(HWND first, HWND second) {
 
 // Two windows with the same timer identifier: each window's timer is its own.
 void ProbeTwoWindows(HINSTANCE instance, HWND first) {
-    HWND second = CreateWindowExA(0, "ProbeTimerClass", "", WS_POPUP | WS_VISIBLE, 100, 0, 100, 100, nullptr,
-                                  nullptr, instance, nullptr);
+    HWND second = CreateWindowExA(0, "ProbeTimerClass", "", WS_POPUP | WS_VISIBLE, 100, 0, 100, 100, nullptr, nullptr,
+                                  instance, nullptr);
     MSG message;
     while (PeekMessageA(&message, nullptr, 0, 0, PM_REMOVE)) DispatchMessageA(&message);
 
@@ -80,9 +80,8 @@ int WINAPI WinMain(HINSTANCE instance, HINSTANCE, LPSTR, int) {
     MSG message;
     probe::Line("a tick is due: %d", PeekMessageA(&message, nullptr, WM_TIMER, WM_TIMER, PM_NOREMOVE) != 0);
     probe::Line("a paint is pending: %d", PeekMessageA(&message, nullptr, WM_PAINT, WM_PAINT, PM_NOREMOVE) != 0);
-    probe::Line("mouse or keyboard input waits: %d",
-                PeekMessageA(&message, nullptr, 0x0200, 0x0209, PM_NOREMOVE) ||
-                    PeekMessageA(&message, nullptr, 0x0100, 0x0108, PM_NOREMOVE));
+    probe::Line("mouse or keyboard input waits: %d", PeekMessageA(&message, nullptr, 0x0200, 0x0209, PM_NOREMOVE) ||
+                                                         PeekMessageA(&message, nullptr, 0x0100, 0x0108, PM_NOREMOVE));
     int retrieved = 0;
     while (retrieved < 8 && PeekMessageA(&message, nullptr, 0, 0, PM_REMOVE)) {
         ++retrieved;

@@ -129,7 +129,7 @@ class SettingsFileTests(unittest.TestCase):
         with open(path, encoding="utf-8") as f:
             source = f.read()
         program_keys = {}
-        for name, literals in re.findall(r'const char (\w+)Key\[\] = ((?:"[^"]*"\s*)+);', source):
+        for name, literals in re.findall(r'const char (\w+)Key\[\] =\s*((?:"[^"]*"\s*)+);', source):
             text = "".join(re.findall(r'"([^"]*)"', literals))
             program_keys[name] = text.encode("latin-1").decode("unicode_escape").encode("latin-1")
         self.assertEqual(program_keys, {name: key.encode("cp932")

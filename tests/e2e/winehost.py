@@ -257,8 +257,9 @@ def _end_with_parent():
 class Xvfb:
     """A private X server; a context manager."""
 
-    def __init__(self, size=SCREEN_SIZE):
+    def __init__(self, size=SCREEN_SIZE, options=()):
         self.size = size
+        self.options = tuple(options)  # more of Xvfb's options, such as -ac
         self.display = None
         self._process = None
         self._log = None
@@ -272,7 +273,7 @@ class Xvfb:
              "-nolisten", "tcp", "-wr",
              # Without -noreset the server resets whenever its last client
              # leaves, which puts the pointer back in the middle of the screen.
-             "-noreset"],
+             "-noreset", *self.options],
             pass_fds=(write_end,), stdout=subprocess.DEVNULL, stderr=self._log,
             start_new_session=True, preexec_fn=_end_with_parent)
         os.close(write_end)

@@ -27,7 +27,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, std::size_t size) {
         for (uint16_t type : {platform::kIconResource, platform::kDialogResource, platform::kStringResource,
                               platform::kIconGroupResource}) {
             const platform::ResourceEntry* found = platform::FindResourceEntry(*entries, type, 1);
-            Check(found == nullptr || (found->type.isOrdinal && found->type.ordinal == type && found->name.ordinal == 1));
+            Check(found == nullptr ||
+                  (found->type.isOrdinal && found->type.ordinal == type && found->name.ordinal == 1));
         }
     }
 
@@ -41,7 +42,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, std::size_t size) {
     for (int id : {1, 100}) {
         HICON icon = LoadIconA(nullptr, MAKEINTRESOURCEA(id));
         platform::IconImage image;
-        Check(icon == nullptr || (entries && platform::DescribeIcon(icon, image) && image.width > 0 && image.height > 0));
+        Check(icon == nullptr ||
+              (entries && platform::DescribeIcon(icon, image) && image.width > 0 && image.height > 0));
     }
     return 0;
 }

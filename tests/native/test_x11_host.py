@@ -52,7 +52,7 @@ class HostMode(xnative.NativeTestCase):
                                 "the screen outside the window changed: " + self.save(shot, "outside"))
                 self.save(painted, "painted")
                 saver.signal(signal.SIGTERM)
-                self.assert_exits(saver, 0, "SIGTERM")
+                self.assert_ends_by(saver, signal.SIGTERM)
 
     def test_window_id(self):
         self.run_in_window(lambda window, settings: self.start("-window-id", hex(window), **settings))
@@ -68,7 +68,7 @@ class HostMode(xnative.NativeTestCase):
                                  or not saver.running(), 10, "dots on the root window")
             self.assertTrue(saver.running(), saver.stderr())
             saver.signal(signal.SIGTERM)
-            self.assert_exits(saver, 0, "SIGTERM")
+            self.assert_ends_by(saver, signal.SIGTERM)
 
     def test_sigint_ends_it_too(self):
         with xnative.XClient(self.xvfb.display) as client:
@@ -77,7 +77,24 @@ class HostMode(xnative.NativeTestCase):
                 time.sleep(1.0)
                 self.assertTrue(saver.running(), saver.stderr())
                 saver.signal(signal.SIGINT)
-                self.assert_exits(saver, 0, "SIGINT")
+                self.assert_ends_by(saver, signal.SIGINT)
+
+    def assert_ends_by(self, saver, number):
+        """Ended by the signal, as the daemon's own savers end, with nothing said."""
+        self.assert_exits(saver, -number, signal.Signals(number).name)
+        self.assertEqual(saver.stderr(), "")
+
+    def test_a_signal_ignored_from_the_start_stays_ignored(self):
+        # As under nohup: a hangup does not end the saver.
+        with xnative.XClient(self.xvfb.display) as client:
+            window = client.make_window(*AREA, BLUE)
+            with self.start("-window-id", hex(window), ignore=(signal.SIGHUP,), **SETTINGS) as saver:
+                time.sleep(1.0)
+                saver.signal(signal.SIGHUP)
+                time.sleep(0.5)
+                self.assertTrue(saver.running(), saver.stderr())
+                saver.signal(signal.SIGTERM)
+                self.assert_ends_by(saver, signal.SIGTERM)
 
     def test_input_does_not_end_it(self):
         # The daemon owns the input: keys and the pointer are not the saver's.
@@ -91,19 +108,18 @@ class HostMode(xnative.NativeTestCase):
                 time.sleep(1.0)
                 self.assertTrue(saver.running(), saver.stderr())
                 saver.signal(signal.SIGTERM)
-                self.assert_exits(saver, 0, "SIGTERM")
+                self.assert_ends_by(saver, signal.SIGTERM)
 
-    def test_the_window_disappearing(self):
+    def test_the_window_disappearing_ends_it_quietly(self):
+        # The daemon's business: no error, exit code 0.
         with xnative.XClient(self.xvfb.display) as client:
             window = client.make_window(*AREA, BLUE)
             with self.start("-window-id", hex(window), **SETTINGS) as saver:
                 time.sleep(1.0)
                 self.assertTrue(saver.running(), saver.stderr())
                 client.destroy_window(window)
-                self.assert_exits(saver, 1, "the window's destruction")
-                message = saver.stderr().strip()
-                self.assertIn(hex(window), message)
-                self.assertEqual(message.count("\n"), 0, message)
+                self.assert_exits(saver, 0, "the window's destruction")
+                self.assertEqual(saver.stderr(), "")
 
     def test_a_missing_window(self):
         with self.start(env=self.env(XSCREENSAVER_WINDOW="12345")) as run:

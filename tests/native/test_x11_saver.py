@@ -6,6 +6,7 @@ the platform posts then records the travel origin there.
 """
 
 import os
+import signal
 import sys
 import time
 import unittest
@@ -148,6 +149,20 @@ class SaverOnX(xnative.NativeTestCase):
             self.assertTrue(saver.running(), "a travel of 3 ended the saver")
             self.xdotool("mousemove", PARK[0] + 3, PARK[1] + 1)
             self.assert_exits(saver, 0, "a travel of 4")
+
+    def test_termination_signals_close_its_window_and_end_it_by_the_signal(self):
+        for number in (signal.SIGTERM, signal.SIGINT, signal.SIGHUP):
+            with self.subTest(signal.Signals(number).name):
+                self.xdotool("mousemove", *PARK)
+                with self.start("/s", **BLACK_START) as saver:
+                    poll(lambda: self.saver_window() or not saver.running(), 10, "the saver's window")
+                    self.assertTrue(saver.running(), saver.stderr())
+                    saver.signal(number)
+                    self.assert_exits(saver, -number, signal.Signals(number).name)
+                    self.assertEqual(saver.stderr(), "")
+                # The grabs went with the window: another program takes the keyboard.
+                with xnative.XClient(self.xvfb.display) as client:
+                    client.grab_keyboard()
 
     def test_a_tail_that_is_no_saver_switch_takes_the_dialog_path(self):
         # No saver window ever covers the screen. The X11 display draws no

@@ -44,13 +44,20 @@ def write_settings(windows_dir, **settings):
 class NativeRun:
     """One run of the native executable; a context manager that kills it."""
 
-    def __init__(self, exe, args, env, workdir, timeout=20):
+    def __init__(self, exe, args, env, workdir, timeout=20, ignore=()):
         self.args = [exe, *args]
         self.timeout = timeout
         self._stderr = tempfile.TemporaryFile(dir=workdir)
+
+        # The termination signals as a daemon leaves them, whatever this
+        # process inherited (nohup ignores SIGHUP), but for those to ignore.
+        def dispositions():
+            for number in (signal.SIGTERM, signal.SIGINT, signal.SIGHUP):
+                signal.signal(number, signal.SIG_IGN if number in ignore else signal.SIG_DFL)
+
         self._process = subprocess.Popen(self.args, env=env, stdin=subprocess.DEVNULL,
                                          stdout=subprocess.DEVNULL, stderr=self._stderr,
-                                         start_new_session=True)
+                                         start_new_session=True, preexec_fn=dispositions)
 
     @property
     def pid(self):
@@ -223,10 +230,10 @@ class NativeTestCase(unittest.TestCase):
         env.update(extra)
         return env
 
-    def start(self, *args, env=None, **settings):
+    def start(self, *args, env=None, ignore=(), **settings):
         if settings:
             write_settings(self.windows_dir, **settings)
-        return NativeRun(self.exe, args, env or self.env(), self.workdir)
+        return NativeRun(self.exe, args, env or self.env(), self.workdir, ignore=ignore)
 
     def screenshot(self):
         return take_screenshot(self.xvfb.env())

@@ -5,6 +5,7 @@
 #include <windows.h>
 
 #include "profile_file.h"
+#include "profile_overrides.h"
 
 #include <sys/resource.h>
 #include <sys/stat.h>
@@ -41,6 +42,7 @@ protected:
     }
 
     void TearDown() override {
+        platform::ClearProfileOverrides();
         for (std::size_t i = 0; i < savedEnvironment.size(); ++i) {
             if (savedEnvironment[i]) setenv(profileEnvironment[i], savedEnvironment[i]->c_str(), 1);
             else unsetenv(profileEnvironment[i]);
@@ -459,6 +461,41 @@ TEST_F(ProfileTest, KeepsTheOldFileWhenTheDiskFills) {
 }
 
 // ---- Record of calls --------------------------------------------------------
+
+// The settings given on the command line for one run.
+TEST_F(ProfileTest, OverridesAnswerForTheirKeyOnlyAndWriteNothing) {
+    const std::string stored = "[ScreenSaver.Kestrova]\r\nradius=7\r\nwash=8\r\n[Other]\r\nradius=9\r\n";
+    PutFile("control.ini", stored);
+    platform::OverrideProfileInt("control.ini", "ScreenSaver.Kestrova", "radius", 4294967295u);
+    platform::OverrideProfileInt("control.ini", "ScreenSaver.Kestrova", "absent", 12);
+    platform::OverrideProfileInt("control.ini", "ScreenSaver.Kestrova", "RADIUS", 5);  // the same key: the later wins
+    struct Case {
+        const char* section;
+        const char* key;
+        const char* file;
+        UINT expected;
+    } cases[] = {
+        {"ScreenSaver.Kestrova", "radius", "control.ini", 5},
+        {"screensaver.kestrova", "Radius", "control.ini", 5},  // names compare as in the file
+        {"ScreenSaver.Kestrova", "absent", "control.ini", 12},
+        {"ScreenSaver.Kestrova", "wash", "control.ini", 8},
+        {"Other", "radius", "control.ini", 9},
+        {"ScreenSaver.Kestrova", "radius", "system.ini", 1},  // another file: the default
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(c.section) + "/" + c.key + " in " + c.file);
+        EXPECT_EQ(GetPrivateProfileIntA(c.section, c.key, 1, c.file), c.expected);
+    }
+    // The file named with its directory is the same file.
+    EXPECT_EQ(GetPrivateProfileIntA("ScreenSaver.Kestrova", "radius", 1, PathOf("control.ini").c_str()), 5u);
+    EXPECT_EQ(FileBytes("control.ini"), stored);
+
+    // A write goes to the file as ever; the override still answers.
+    EXPECT_TRUE(WritePrivateProfileStringA("ScreenSaver.Kestrova", "radius", "3", "control.ini"));
+    EXPECT_EQ(GetPrivateProfileIntA("ScreenSaver.Kestrova", "radius", 1, "control.ini"), 5u);
+    platform::ClearProfileOverrides();
+    EXPECT_EQ(GetPrivateProfileIntA("ScreenSaver.Kestrova", "radius", 1, "control.ini"), 3u);
+}
 
 TEST_F(ProfileTest, RecordsItsCalls) {
     win32test::ClearCalls();

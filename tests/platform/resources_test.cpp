@@ -42,11 +42,11 @@ public:
         PutWord(bytes, type);
         PutWord(bytes, 0xFFFF);
         PutWord(bytes, id);
-        PutDword(bytes, 0);       // data version
-        PutWord(bytes, 0x1030);   // memory flags
+        PutDword(bytes, 0);      // data version
+        PutWord(bytes, 0x1030);  // memory flags
         PutWord(bytes, language);
-        PutDword(bytes, 0);       // version
-        PutDword(bytes, 0);       // characteristics
+        PutDword(bytes, 0);  // version
+        PutDword(bytes, 0);  // characteristics
         bytes.insert(bytes.end(), data.begin(), data.end());
         while (bytes.size() % 4 != 0) bytes.push_back(0);
         return *this;
@@ -160,7 +160,8 @@ TEST_F(Resources, TheProgramsModuleIsItsInstanceOrNull) {
     char buffer[32];
     EXPECT_EQ(LoadStringA(win32test::ProgramInstance(), 1002, buffer, sizeof buffer), 11);
     EXPECT_STREQ(buffer, "ScreenSaver");
-    EXPECT_EQ(LoadIconA(win32test::ProgramInstance(), MAKEINTRESOURCEA(100)), LoadIconA(nullptr, MAKEINTRESOURCEA(100)));
+    EXPECT_EQ(LoadIconA(win32test::ProgramInstance(), MAKEINTRESOURCEA(100)),
+              LoadIconA(nullptr, MAKEINTRESOURCEA(100)));
     HINSTANCE other = reinterpret_cast<HINSTANCE>(reinterpret_cast<uintptr_t>(win32test::ProgramInstance()) + 0x1000);
     EXPECT_EQ(LoadStringA(other, 1002, buffer, sizeof buffer), 0);
     EXPECT_EQ(LoadIconA(other, MAKEINTRESOURCEA(100)), nullptr);
@@ -273,7 +274,9 @@ TEST_F(Resources, ConvertsStringsToCodePage932) {
             .Strings({{16, u"\u58c1\u7d19A"}, {17, u"a\U0001F600b"}, {18, u"\u30b9\u30af\u30ea\u30fc\u30f3"}})
             .bytes);
     // "壁紙A" is two double-byte characters and one single byte.
-    const std::string wallpaper = "\x95\xc7\x8e\x86" "A";
+    const std::string wallpaper =
+        "\x95\xc7\x8e\x86"
+        "A";
     struct Case {
         UINT id;
         int size;

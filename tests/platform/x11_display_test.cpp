@@ -1,13 +1,11 @@
 // The parts of the X11 display that need no X server: pixel formats, the
-// comparison that finds what changed, key symbols as virtual keys, and the
-// host-mode arguments of the start-up.
+// comparison that finds what changed, and key symbols as virtual keys.
 #include <gtest/gtest.h>
 
 #include <X11/keysym.h>
 
 #include <vector>
 
-#include "start_display.h"
 #include "x11_keys.h"
 #include "x11_pixels.h"
 
@@ -82,45 +80,6 @@ TEST(X11Keys, KeySymbolsBecomeVirtualKeys) {
         {0x10000FF, 0xFF},  // a key the table does not know is still a key
     };
     for (const Case& c : cases) EXPECT_EQ(VirtualKeyForKeysym(c.keysym), c.key) << std::hex << c.keysym;
-}
-
-TEST(HostRequest, DaemonArguments) {
-    using Kind = X11Target::Kind;
-    struct Case {
-        std::vector<std::string> arguments;
-        const char* daemonWindow;
-        bool host;
-        Kind kind;
-        unsigned long window;
-        bool error;
-    } cases[] = {
-        {{"/s"}, nullptr, false, Kind::OwnWindow, 0, false},
-        {{}, nullptr, false, Kind::OwnWindow, 0, false},
-        {{"/c"}, "0x400001", false, Kind::OwnWindow, 0, false},  // a dialog run stays one
-        {{"-root"}, nullptr, true, Kind::HostRoot, 0, false},
-        {{"-root"}, "", true, Kind::HostRoot, 0, false},
-        {{"-root"}, "0x400001", true, Kind::HostWindow, 0x400001, false},  // the daemon's window wins
-        {{}, "4194305", true, Kind::HostWindow, 4194305, false},
-        {{"-window-id", "0x2a00007"}, nullptr, true, Kind::HostWindow, 0x2a00007, false},
-        {{"-window-id", "123"}, "0x400001", true, Kind::HostWindow, 123, false},
-        {{"-window-id"}, nullptr, true, Kind::HostWindow, 0, true},
-        {{"-window-id", "window"}, nullptr, true, Kind::HostWindow, 0, true},
-        {{"-window-id", "12x"}, nullptr, true, Kind::HostWindow, 0, true},
-        {{"-window-id", "0"}, nullptr, true, Kind::HostWindow, 0, true},
-        {{"-window-id", "-5"}, nullptr, true, Kind::HostWindow, 0, true},
-        {{}, "nonsense", true, Kind::HostWindow, 0, true},
-    };
-    for (const Case& c : cases) {
-        std::string name;
-        for (const auto& argument : c.arguments) name += argument + " ";
-        SCOPED_TRACE(name + "XSCREENSAVER_WINDOW=" + (c.daemonWindow ? c.daemonWindow : "(unset)"));
-        HostRequest request = ReadHostRequest(c.arguments, c.daemonWindow);
-        EXPECT_EQ(request.host, c.host);
-        EXPECT_EQ(!request.error.empty(), c.error) << request.error;
-        if (c.error) continue;
-        EXPECT_EQ(request.target.kind, c.kind);
-        if (c.kind == Kind::HostWindow) EXPECT_EQ(request.target.window, c.window);
-    }
 }
 
 }  // namespace

@@ -88,8 +88,8 @@ TEST(ConfigTemplateTest, CompiledDialogIsTheClassicTemplateFieldForField) {
     EXPECT_FALSE(entry.data[0] == 1 && entry.data[1] == 0 && entry.data[2] == 0xFF && entry.data[3] == 0xFF);
     platform::DialogTemplate dialog;
     ASSERT_TRUE(platform::ParseDialogTemplate(entry.data, entry.size, dialog));
-    EXPECT_EQ(dialog.style,
-              static_cast<DWORD>(WS_POPUP | WS_VISIBLE | WS_BORDER | WS_DLGFRAME | DS_MODALFRAME | DS_SETFONT | DS_3DLOOK));
+    EXPECT_EQ(dialog.style, static_cast<DWORD>(WS_POPUP | WS_VISIBLE | WS_BORDER | WS_DLGFRAME | DS_MODALFRAME |
+                                               DS_SETFONT | DS_3DLOOK));
     EXPECT_EQ(dialog.exStyle, 0u);
     EXPECT_EQ(dialog.x, 25);
     EXPECT_EQ(dialog.y, 31);

@@ -53,6 +53,7 @@ protected:
     // A fresh screen and the settings file holding the given keys.
     void Prepare(int width, int height, const std::vector<std::pair<const char*, UINT>>& settings) {
         StartAfresh(width, height);
+        randomSource = ScriptedDraw;  // the fresh start took the program back to its generator
         std::string section = "[ScreenSaver.Kestrova]\r\n";
         for (const auto& [key, value] : settings) section += std::string(key) + "=" + std::to_string(value) + "\r\n";
         WriteSettingsFile(section);

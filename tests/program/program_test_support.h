@@ -9,7 +9,6 @@
 #include <stdlib.h>
 
 #include <algorithm>
-#include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
@@ -40,11 +39,7 @@ protected:
         windowsDirectory = pattern;
         setenv("KESTROVA_WINDIR", windowsDirectory.c_str(), 1);
 
-        cursorRecorded = 0;
-        cursorOrigin = POINT{0, 0};
-        SaverSettings = SaverSettingsRecord{};
-        std::memset(appName, 0, sizeof appName);
-        std::memset(iniFileName, 0, sizeof iniFileName);
+        ResetProgramState();
     }
 
     std::filesystem::path SettingsFile() const { return std::filesystem::path(windowsDirectory) / "control.ini"; }
@@ -54,9 +49,7 @@ protected:
         return std::string(std::istreambuf_iterator<char>(file), std::istreambuf_iterator<char>());
     }
 
-    void WriteSettingsFile(const std::string& bytes) const {
-        std::ofstream(SettingsFile(), std::ios::binary) << bytes;
-    }
+    void WriteSettingsFile(const std::string& bytes) const { std::ofstream(SettingsFile(), std::ios::binary) << bytes; }
 
     static bool WasCalled(const std::string& line) {
         const std::vector<std::string> calls = win32test::Calls();

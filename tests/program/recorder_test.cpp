@@ -85,7 +85,8 @@ TEST_F(RecorderTest, TheSameSeedGivesTheSameBytesAndAnotherSeedOthers) {
     options.seed = 8;
     std::string other = Bytes(Record(options, "other"));
     ASSERT_GT(first.size(), 1000u);
-    EXPECT_TRUE(first == again) << "the same seed gave files of " << first.size() << " and " << again.size() << " bytes";
+    EXPECT_TRUE(first == again) << "the same seed gave files of " << first.size() << " and " << again.size()
+                                << " bytes";
     EXPECT_FALSE(first == other);
 }
 

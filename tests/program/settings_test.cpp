@@ -1,5 +1,6 @@
 // The settings record, its keys and its storage in control.ini.
 #include <climits>
+#include <cstring>
 #include <string>
 #include <vector>
 

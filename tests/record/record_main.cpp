@@ -15,9 +15,10 @@
 namespace {
 
 int Usage() {
-    std::fputs("usage: kestrova_record [--size WxH] [--seconds S] [--seed N] [--radius R] [--wash-interval N]\n"
-               "                       [--black] [--opaque] [--density thick|normal|thin] [--uniform] OUTPUT.gif\n",
-               stderr);
+    std::fputs(
+        "usage: kestrova_record [--size WxH] [--seconds S] [--seed N] [--radius R] [--wash-interval N]\n"
+        "                       [--black] [--opaque] [--density thick|normal|thin] [--uniform] OUTPUT.gif\n",
+        stderr);
     return 2;
 }
 
@@ -88,7 +89,7 @@ int main(int argc, char** argv) {
         std::fprintf(stderr, "kestrova_record: %s\n", error.c_str());
         return 1;
     }
-    std::printf("%s: %zu frames, %dx%d, %u ms, seed %u\n", output.c_str(), frames.size(), options.width,
-                options.height, options.milliseconds, options.seed);
+    std::printf("%s: %zu frames, %dx%d, %u ms, seed %u\n", output.c_str(), frames.size(), options.width, options.height,
+                options.milliseconds, options.seed);
     return 0;
 }

@@ -22,25 +22,22 @@ namespace {
 constexpr uint32_t kFrameInterval = 100;  // ms of virtual time
 constexpr int kTransparent = 252;         // the palette index of "unchanged"
 
-void WriteSettings(const RecordingOptions& options, const std::string& directory) {
+// The record as the dialog's controls would give it, written as the dialog writes it.
+void StoreSettings(const RecordingOptions& options, const std::string& directory) {
     setenv("KESTROVA_WINDIR", directory.c_str(), 1);
     LoadSaverStrings();
-    const struct {
-        const char* key;
-        int value;
-    } settings[] = {
-        {averageRadiusKey, options.averageRadius},
-        {washIntervalKey, options.washInterval},
-        {startOnDesktopKey, options.startOnDesktop ? 1 : 0},
-        {startOnBlackKey, options.startOnDesktop ? 0 : 1},
-        {densityThickKey, options.density == 0},
-        {densityNormalKey, options.density == 1},
-        {densityThinKey, options.density == 2},
-        {denseCentreKey, options.uniformSpread ? 0 : 1},
-        {uniformSpreadKey, options.uniformSpread ? 1 : 0},
-        {transparentBurstsKey, options.transparentBursts ? 1 : 0},
-    };
-    for (const auto& setting : settings) WriteSettingValue(appName, setting.key, setting.value);
+    SaverSettingsRecord& settings = SaverSettings;
+    settings.averageRadius = options.averageRadius;
+    settings.washInterval = options.washInterval;
+    settings.transparentBursts = options.transparentBursts ? 1 : 0;
+    settings.startOnDesktop = options.startOnDesktop ? 1 : 0;
+    settings.startOnBlack = options.startOnDesktop ? 0 : 1;
+    settings.densityThick = options.density == 0;
+    settings.densityNormal = options.density == 1;
+    settings.densityThin = options.density == 2;
+    settings.denseCentre = options.uniformSpread ? 0 : 1;
+    settings.uniformSpread = options.uniformSpread ? 1 : 0;
+    WriteSettings();
 }
 
 std::vector<uint32_t> Screen(int width, int height) {
@@ -81,8 +78,8 @@ bool PutLoopExtension(GifFileType* gif) {
            EGifPutExtensionBlock(gif, 3, loopForever) == GIF_OK && EGifPutExtensionTrailer(gif) == GIF_OK;
 }
 
-bool PutFrame(GifFileType* gif, int width, const std::vector<GifByteType>& indices,
-              std::vector<GifByteType>& shown, bool first) {
+bool PutFrame(GifFileType* gif, int width, const std::vector<GifByteType>& indices, std::vector<GifByteType>& shown,
+              bool first) {
     int height = static_cast<int>(indices.size()) / width;
     // The rectangle that holds every changed pixel; one pixel when none changed.
     int left = width, right = 0, top = height, bottom = 0;
@@ -133,9 +130,13 @@ std::vector<uint32_t> RecordingDesktop(int width, int height) {
 }
 
 std::vector<RecordedFrame> RecordSaver(const RecordingOptions& options, const std::string& settingsDirectory) {
+    // The program's state as at load: an earlier run in this process left
+    // its cursor origin, which this window's first mouse move would measure
+    // from, and might close on.
+    ResetProgramState();
     win32test::Reset(options.width, options.height);
     win32test::SetDesktop(RecordingDesktop(options.width, options.height));
-    WriteSettings(options, settingsDirectory);
+    StoreSettings(options, settingsDirectory);
     win32test::SetCallCosts(win32test::kWineCallCosts);
 
     std::vector<RecordedFrame> frames;
@@ -144,12 +145,6 @@ std::vector<RecordedFrame> RecordSaver(const RecordingOptions& options, const st
             frames.push_back(RecordedFrame{win32test::Now(), Screen(options.width, options.height)});
         });
 
-    // The program's state as at load: an earlier run in this process left
-    // its cursor origin, which this window's first mouse move would measure
-    // from, and might close on.
-    randomSource = nullptr;
-    cursorRecorded = 0;
-    cursorOrigin = POINT{0, 0};
     CreateSaverWindow(win32test::ProgramInstance());
     SeedRandom(options.seed);  // after the window's creation, which seeds with the calendar time
     win32test::RunFor(options.milliseconds);

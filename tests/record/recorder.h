@@ -9,18 +9,26 @@
 #include <string>
 #include <vector>
 
+#include "settings/settings.h"
+
+// A record's density choice as the painter tests it: 0 thick, 1 normal, 2 thin.
+inline int DensityOf(const SaverSettingsRecord& settings) {
+    return settings.densityThick ? 0 : settings.densityNormal ? 1 : 2;
+}
+
 struct RecordingOptions {
     int width = 400;
     int height = 300;
     uint32_t milliseconds = 10000;
     unsigned int seed = 1;
-    // Settings as the configuration dialog stores them.
-    int averageRadius = 100;
-    int washInterval = 50;
-    bool startOnDesktop = true;  // else black
-    bool transparentBursts = true;
-    int density = 1;  // 0 thick, 1 normal, 2 thin
-    bool uniformSpread = false;
+    // Settings as the configuration dialog stores them, at first the
+    // defaults of the settings record.
+    int averageRadius = SaverSettingsRecord{}.averageRadius;
+    int washInterval = SaverSettingsRecord{}.washInterval;
+    bool startOnDesktop = SaverSettingsRecord{}.startOnDesktop != 0;  // else black
+    bool transparentBursts = SaverSettingsRecord{}.transparentBursts != 0;
+    int density = DensityOf(SaverSettingsRecord{});  // 0 thick, 1 normal, 2 thin
+    bool uniformSpread = SaverSettingsRecord{}.uniformSpread != 0;
 };
 
 // One frame: COLORREF pixels, row by row, and the virtual time it was taken at.
