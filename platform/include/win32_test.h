@@ -96,7 +96,11 @@ void SetCallCosts(const CallCosts& costs);
 // the clock. Returns false when WM_QUIT was retrieved (it is consumed).
 bool RunUntilIdle();
 // Runs the loop while the clock advances by the given time: timers fire and
-// scheduled actions run. Returns false when WM_QUIT was retrieved.
+// scheduled actions run. Returns false when WM_QUIT was retrieved. It
+// dispatches whatever is ready before it looks at the clock, so it does not
+// return while each message makes the next one ready, as ticks that always
+// outlast their timer's period do (a wash at 1920x1080 at the Wine costs
+// takes seconds): run the program's own loop with actions scheduled by At.
 bool RunFor(uint32_t milliseconds);
 
 // What a message loop (GetMessageA, a dialog's or a message box's loop, or
