@@ -110,6 +110,7 @@ bool RunFor(uint32_t milliseconds);
 // tests after it run on; the next Reset gives them a fresh platform.
 struct LoopStalled : std::runtime_error {
     LoopStalled();
+    explicit LoopStalled(const std::string& why);  // a loop's own account of it
 };
 
 // True once PostQuitMessage has been called since Reset, with its code.

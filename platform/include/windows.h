@@ -224,10 +224,13 @@ typedef struct tagWINDOWPOS {
 #define VK_MENU 0x12
 #define VK_ESCAPE 0x1B
 #define VK_SPACE 0x20
+#define VK_END 0x23
+#define VK_HOME 0x24
 #define VK_LEFT 0x25
 #define VK_UP 0x26
 #define VK_RIGHT 0x27
 #define VK_DOWN 0x28
+#define VK_DELETE 0x2E
 #define VK_F1 0x70
 
 /* Class and window styles. */
@@ -287,6 +290,9 @@ typedef struct tagWINDOWPOS {
 
 #define MB_OK 0x00000000L
 
+#define GW_HWNDNEXT 2
+#define GW_CHILD 5
+
 #define SW_HIDE 0
 #define SW_SHOWDEFAULT 10
 
@@ -333,6 +339,9 @@ HWND WINAPI GetActiveWindow(void);
 HWND WINAPI GetFocus(void);
 HWND WINAPI SetFocus(HWND window);
 HWND WINAPI GetParent(HWND window);
+HWND WINAPI GetWindow(HWND window, UINT relation);
+BOOL WINAPI GetWindowRect(HWND window, LPRECT rect);
+int WINAPI MapWindowPoints(HWND from, HWND to, LPPOINT points, UINT count);
 int WINAPI GetSystemMetrics(int index);
 BOOL WINAPI SetWindowTextA(HWND window, LPCSTR text);
 int WINAPI GetWindowTextA(HWND window, LPSTR buffer, int size);

@@ -22,6 +22,7 @@
 
 #include "session.h"
 #include "termination.h"
+#include "x11_dialog_windows.h"
 #include "x11_keys.h"
 #include "x11_pixels.h"
 
@@ -107,9 +108,13 @@ public:
             for (int x = 0; x < Width(); ++x) Row(y)[x] = format_.FromColour(PresentedRow(y)[x]);
         XSync(connection_, False);
         CheckTarget();
+        if (!host_)
+            dialogs_ = std::make_unique<X11DialogWindows>(connection_, screen_.root, Width(), Height(), screen_.visual,
+                                                          screen_.depth, format_);
     }
 
     ~X11Display() override {
+        dialogs_.reset();
         if (shown_ && !host_) Hide();
         if (shm_) {
             XShmDetach(connection_, &shmInfo_);
@@ -150,9 +155,9 @@ public:
 
     // A daemon's window may be told to end at any time; our own window takes
     // input while it is shown.
-    bool InputMayArrive() const override { return host_ || ScreenCovered(); }
-    // Only a screen-covering window is drawn here, so a dialog could never be answered.
-    bool ShowsDialogs() const override { return false; }
+    bool InputMayArrive() const override { return host_ || ScreenCovered() || X11DialogWindows::DialogShown(); }
+    // Dialogs get windows of their own; a daemon's window shows only the saver.
+    bool ShowsDialogs() const override { return !host_; }
 
     // A wash checks for input thousands of times: the server is asked at
     // most once a millisecond, which no one can tell from every time.
@@ -166,6 +171,7 @@ public:
     }
 
     void Present() override {
+        if (dialogs_) dialogs_->Present(Pixels(), Width());
         bool wanted = host_ || ScreenCovered();
         // Our own window appears with the covering window's first paint, not
         // with the black that a new window holds until it is painted.
@@ -403,6 +409,7 @@ private:
     // move into the messages and key state that Windows would queue for it,
     // to the windows it would queue them for.
     void Handle(XEvent& event) {
+        if (dialogs_ && dialogs_->Handle(event, inputArrived_)) return;
         switch (event.type) {
             case KeyPress:
             case KeyRelease: {
@@ -491,6 +498,7 @@ private:
     bool cursorHidden_ = false;
     bool inputArrived_ = false;
     ::Cursor invisibleCursor_ = 0;
+    std::unique_ptr<X11DialogWindows> dialogs_;
     // The framebuffer as last shown, in the program's colours.
     std::vector<uint32_t> presented_;
     uint32_t lastPresent_ = 0;

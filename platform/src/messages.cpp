@@ -166,6 +166,13 @@ bool AdvanceWhileIdle() {
     return true;
 }
 
+bool MessageCanArrive(const MessageFilter& filter) {
+    MSG message;
+    while (!RetrieveMessage(message, filter, false))
+        if (!AdvanceWhileIdle()) return false;
+    return true;
+}
+
 BOOL WaitForMessage(MSG& message, const MessageFilter& filter) {
     for (;;) {
         HeedEndRequest();
@@ -341,5 +348,7 @@ LoopStalled::LoopStalled()
     : std::runtime_error(
           "message loop stalled: no message is queued, no timer runs and nothing is scheduled, "
           "so the loop could never receive another message") {}
+
+LoopStalled::LoopStalled(const std::string& why) : std::runtime_error(why) {}
 
 }  // namespace win32test

@@ -195,6 +195,9 @@ bool NextEventTime(uint32_t& next);
 // clock reach the next timer or scheduled action. Returns false when
 // nothing can ever happen again.
 bool AdvanceWhileIdle();
+// Moves the loop on until a message that the filter accepts waits; false
+// when none can ever come.
+bool MessageCanArrive(const MessageFilter& filter);
 // Waits for and retrieves a message, as GetMessageA does; a loop that can
 // never receive another message throws win32test::LoopStalled.
 BOOL WaitForMessage(MSG& message, const MessageFilter& filter);

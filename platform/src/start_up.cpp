@@ -76,10 +76,11 @@ int StartUp(int argc, char** argv, const ProgramSettings* settings) {
     try {
         result = WinMain(ProgramInstance(), nullptr, tailBuffer.data(), SW_SHOWDEFAULT);
     } catch (const win32test::LoopStalled& stalled) {
-        // Only a display on which no input can come (headless) stalls.
+        // Only a display on which no input can come (headless) stalls: the
+        // run ends with one line and a failure.
         std::fprintf(stderr, "kestrova: %s\n", stalled.what());
         std::fflush(stderr);
-        std::abort();
+        return 1;
     }
 
     // Ended by a signal: the windows have closed and the program has let go

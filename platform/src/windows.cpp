@@ -419,6 +419,35 @@ HWND WINAPI GetParent(HWND handle) {
     return window->parent ? window->parent : window->owner;
 }
 
+// A window's first child and the sibling after a child, in creation order.
+HWND WINAPI GetWindow(HWND handle, UINT relation) {
+    Window* window = WindowFor(handle);
+    if (!window) return nullptr;
+    if (relation == GW_CHILD) return window->children.empty() ? nullptr : window->children.front();
+    if (relation != GW_HWNDNEXT || !window->parent) return nullptr;
+    const auto& siblings = WindowFor(window->parent)->children;
+    auto at = std::find(siblings.begin(), siblings.end(), handle);
+    return at != siblings.end() && at + 1 != siblings.end() ? *(at + 1) : nullptr;
+}
+
+BOOL WINAPI GetWindowRect(HWND handle, LPRECT rect) {
+    Window* window = WindowFor(handle);
+    if (!window || !rect) return FALSE;
+    *rect = window->rect;
+    return TRUE;
+}
+
+// A window's client area is the whole window here, so a point moves by the
+// difference of the two windows' top-left corners (the screen for none).
+int WINAPI MapWindowPoints(HWND from, HWND to, LPPOINT points, UINT count) {
+    POINT fromOrigin{0, 0}, toOrigin{0, 0};
+    if (Window* w = WindowFor(from)) fromOrigin = POINT{w->rect.left, w->rect.top};
+    if (Window* w = WindowFor(to)) toOrigin = POINT{w->rect.left, w->rect.top};
+    LONG dx = fromOrigin.x - toOrigin.x, dy = fromOrigin.y - toOrigin.y;
+    for (UINT i = 0; points && i < count; ++i) points[i].x += dx, points[i].y += dy;
+    return static_cast<int>(MAKELONG(static_cast<WORD>(dx), static_cast<WORD>(dy)));
+}
+
 int WINAPI GetSystemMetrics(int index) {
     RecordCall([&] { return "GetSystemMetrics(" + std::to_string(index) + ")"; });
     Display& display = Current().display();

@@ -32,6 +32,10 @@ UINT ScanCode(UINT key) {
         case VK_SPACE: return 0x39;
         case VK_BACK: return 0x0E;
         case '0': return 0x0B;
+        case VK_HOME: return 0x147;  // the extended keys: bit 24 of the key data
+        case VK_END: return 0x14F;
+        case VK_LEFT: return 0x14B;
+        case VK_DELETE: return 0x153;
         default: return key >= '1' && key <= '9' ? key - '1' + 0x02 : 0;
     }
 }
@@ -226,14 +230,35 @@ void RunStep(HWND dialog) {
                         GetActiveWindow() == dialog);
             break;
         }
+        case 40:
+            // Home, End, the arrows and Delete in a field.
+            SetWindowTextA(GetDlgItem(dialog, 3006), "1234");
+            for (UINT key : {VK_END, VK_HOME, VK_DELETE}) PostKey(key);
+            break;
+        case 41:
+            probe::Line("Home, Delete: %s", Text(dialog, 3006).c_str());
+            for (UINT key : {VK_END, VK_LEFT, VK_DELETE}) PostKey(key);
+            break;
+        case 42:
+            probe::Line("End, Left, Delete: %s", Text(dialog, 3006).c_str());
+            for (UINT key : {VK_END, VK_DELETE}) PostKey(key);
+            break;
+        case 43:
+            probe::Line("End, Delete: %s", Text(dialog, 3006).c_str());
+            PostKey(VK_HOME);
+            PostKey('9');
+            break;
+        case 44:
+            probe::Line("Home, 9: %s", Text(dialog, 3006).c_str());
+            break;
         // Tab from a radio button that has the focus but is not a tab stop
         // (it is not checked): each set with another button checked.
-        case 40: case 41: case 42: case 43: {
+        case 45: case 46: case 47: case 48: {
             static const struct {
                 int focused, checked;
             } unchecked[] = {{3002, 3001}, {3010, 3005}, {3012, 3011}, {3004, 3010}};
-            if (step > 41) probe::Line("Tab from the unchecked %d: focus on %d", unchecked[step - 42].focused, FocusId());
-            const auto& c = unchecked[step - 41];
+            if (step > 46) probe::Line("Tab from the unchecked %d: focus on %d", unchecked[step - 47].focused, FocusId());
+            const auto& c = unchecked[step - 46];
             for (int id : kRadios) SendDlgItemMessageA(dialog, id, BM_SETCHECK, BST_UNCHECKED, 0);
             for (int id : {3001, 3005, 3011}) SendDlgItemMessageA(dialog, id, BM_SETCHECK, BST_CHECKED, 0);
             SendDlgItemMessageA(dialog, c.checked == 3010 ? 3005 : c.checked, BM_SETCHECK, BST_UNCHECKED, 0);
@@ -244,7 +269,7 @@ void RunStep(HWND dialog) {
             PostKey(VK_TAB);
             break;
         }
-        case 44:
+        case 49:
             probe::Line("Tab from the unchecked %d: focus on %d", 3004, FocusId());
             // The focused radio button of a set loses its check, and with it its tab stop.
             for (int id : {3004, 3005, 3010}) SendDlgItemMessageA(dialog, id, BM_SETCHECK, BST_UNCHECKED, 0);
@@ -254,7 +279,7 @@ void RunStep(HWND dialog) {
             SendDlgItemMessageA(dialog, 3004, BM_SETCHECK, BST_CHECKED, 0);
             PostKey(VK_TAB);
             break;
-        case 45:
+        case 50:
             probe::Line("Tab from 3005 after its check went to 3004: focus on %d", FocusId());
             ShowChecks(dialog, "after that Tab");
             break;

@@ -17,6 +17,7 @@ saved in the work directory (native.txt, wine.txt).
 
 import argparse
 import os
+import re
 import shutil
 import subprocess
 import sys
@@ -95,13 +96,25 @@ def run_wine(exe, args, files, workdir):
         return output_lines(result, session.prefix.windows_dir), (width, height)
 
 
-def compare(native, wine):
-    """The differing lines as printable text; empty when the outputs agree."""
+NUMBER = re.compile(r"-?\d+")
+
+
+def close(a, b, within):
+    """Whether two lines are the same text with numbers at most `within` apart;
+    what comes before a line's first colon (its subject) must be the same."""
+    if within <= 0 or a.split(":")[0] != b.split(":")[0] or NUMBER.sub("#", a) != NUMBER.sub("#", b):
+        return False
+    return all(abs(int(x) - int(y)) <= within for x, y in zip(NUMBER.findall(a), NUMBER.findall(b)))
+
+
+def compare(native, wine, within=0):
+    """The differing lines as printable text; empty when the outputs agree.
+    With `within`, lines whose numbers are at most that far apart agree."""
     report = []
     for number in range(max(len(native), len(wine))):
         a = native[number] if number < len(native) else "(no line)"
         b = wine[number] if number < len(wine) else "(no line)"
-        if a != b:
+        if a != b and not close(a, b, within):
             report.append(f"line {number + 1}:\n  native: {a}\n  wine:   {b}")
     return report
 
@@ -112,6 +125,9 @@ def main(argv):
     parser.add_argument("--windows", help="the Windows build of the probe; without it, the native probe "
                                           "only runs (as the native builds test it, under sanitizers too)")
     parser.add_argument("--files", help="folder of fixture files for the Windows directory")
+    parser.add_argument("--within", type=int, default=0,
+                        help="lines agree when only their numbers differ, by at most this much each "
+                             "(for pixel positions that depend on the font)")
     parser.add_argument("args", nargs="*")
     options = parser.parse_args(argv[1:])
     workdir = os.path.abspath(os.environ.get("KESTROVA_E2E_WORKDIR") or os.environ["KESTROVA_DIFF_WORKDIR"])
@@ -133,7 +149,7 @@ def main(argv):
         with open(os.path.join(workdir, f"{name}.txt"), "w") as out:
             out.write("\n".join(lines) + "\n")
 
-    differences = compare(native, wine)
+    differences = compare(native, wine, options.within)
     name = os.path.basename(options.native)
     for side, lines in (("native", native), ("wine", wine)):
         # A probe that printed nothing, or failed, proves nothing even when both sides agree.

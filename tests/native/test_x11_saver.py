@@ -165,17 +165,18 @@ class SaverOnX(xnative.NativeTestCase):
                     client.grab_keyboard()
 
     def test_a_tail_that_is_no_saver_switch_takes_the_dialog_path(self):
-        # No saver window ever covers the screen. The X11 display draws no
-        # dialogs, so the dialog cannot be opened: one line says so, and the
-        # run ends with the dialog path's result, 1.
+        # The configuration dialog opens in a window of its own; no saver
+        # window ever covers the screen, and after Esc the run ends with the
+        # dialog path's result, 1.
         with self.start("x") as run:
-            try:
-                code = run.wait(10)
-            except TimeoutError:
-                self.fail("the dialog run is still running")
+            poll(lambda: any(w["name"] == "スクリーンセーバー・Kestrova"
+                             for w in winehost.x_windows(self.xvfb.env())) or not run.running(), 10,
+                 "the dialog's window")
+            self.assertTrue(run.running(), run.stderr())
             self.assertIsNone(self.saver_window())
-            self.assertEqual(code, 1, run.stderr())
-            self.assertIn("shows no dialogs", run.stderr())
+            time.sleep(SETTLE)
+            self.xdotool("key", "Escape")
+            self.assert_exits(run, 1, "Esc")
 
 
 class Faults(xnative.NativeTestCase):
@@ -183,11 +184,12 @@ class Faults(xnative.NativeTestCase):
     def test_no_display_at_all(self):
         env = self.env()
         del env["DISPLAY"]
-        with self.start("/s", env=env) as run:
-            self.assert_exits(run, 1, "no DISPLAY")
-            message = run.stderr().strip()
-            self.assertEqual(message.count("\n"), 0, message)
-            self.assertIn("DISPLAY", message)
+        for switch in ("/s", "/c"):
+            with self.subTest(switch), self.start(switch, env=env) as run:
+                self.assert_exits(run, 1, "no DISPLAY")
+                message = run.stderr().strip()
+                self.assertEqual(message.count("\n"), 0, message)
+                self.assertIn("DISPLAY", message)
 
     def test_an_unreachable_display(self):
         with self.start("/s", env=self.env(DISPLAY=":65000")) as run:

@@ -109,6 +109,12 @@ class _XSetWindowAttributes(ctypes.Structure):
                 ("cursor", ctypes.c_ulong)]
 
 
+class _XClientMessageEvent(ctypes.Structure):
+    _fields_ = [("type", ctypes.c_int), ("serial", ctypes.c_ulong), ("send_event", ctypes.c_int),
+                ("display", ctypes.c_void_p), ("window", ctypes.c_ulong), ("message_type", ctypes.c_ulong),
+                ("format", ctypes.c_int), ("data", ctypes.c_long * 5), ("pad", ctypes.c_char * 96)]
+
+
 class XClient:
     """A connection of the test's own to the X server; its windows live as
     long as it does."""
@@ -176,6 +182,23 @@ class XClient:
         while self._x11.XCheckMaskEvent(self._handle, key_press_mask, event):
             count += 1
         return count
+
+    def close_request(self, window):
+        """Asks a window's client to close it, as a window manager's close
+        button does: the WM_DELETE_WINDOW message of WM_PROTOCOLS."""
+        self._x11.XInternAtom.restype = ctypes.c_ulong
+        self._x11.XInternAtom.argtypes = [ctypes.c_void_p, ctypes.c_char_p, ctypes.c_int]
+        self._x11.XSendEvent.argtypes = [ctypes.c_void_p, ctypes.c_ulong, ctypes.c_int, ctypes.c_long,
+                                         ctypes.c_void_p]
+        client_message = 33
+        event = _XClientMessageEvent()
+        event.type = client_message
+        event.window = window
+        event.message_type = self._x11.XInternAtom(self._handle, b"WM_PROTOCOLS", 0)
+        event.format = 32
+        event.data[0] = self._x11.XInternAtom(self._handle, b"WM_DELETE_WINDOW", 0)
+        self._x11.XSendEvent(self._handle, window, 0, 0, ctypes.byref(event))
+        self._x11.XSync(self._handle, 0)
 
     def grab_keyboard(self):
         result = self._x11.XGrabKeyboard(self._handle, self.root, 0, 1, 1, 0)

@@ -586,3 +586,36 @@ TEST_F(DialogManagerTest, ADialogWithoutTabStopsStillRunsAndEnds) {
 }
 
 }  // namespace
+
+// With nothing queued or scheduled, no input can ever reach a modal dialog
+// on the headless display: its loop gives up, instead of waiting for ever or
+// aborting, with the reason that the start-up prints as the run's one line
+// before it ends with exit code 1 (tests/native/run_headless_dialog.py). The
+// dialog is gone and its owner usable again, so only the test that met the
+// stall fails.
+TEST_F(DialogManagerTest, ADialogThatNoInputCanReachGivesUpWithItsReason) {
+    const std::string reason = "no input can come to the dialog on the headless display; it runs on X11 (DISPLAY)";
+    WNDCLASSA plain{};
+    plain.lpfnWndProc = DefWindowProcA;
+    plain.lpszClassName = "Owner";
+    ASSERT_NE(RegisterClassA(&plain), 0);
+    HWND owner = CreateWindowExA(0, "Owner", "", WS_POPUP | WS_VISIBLE, 0, 0, 50, 50, nullptr, nullptr, nullptr,
+                                 nullptr);
+    win32test::RunUntilIdle();
+    // A dialog, and a message box, which is a modal dialog too.
+    const std::vector<std::function<void()>> stalls = {
+        [&] { Run({}, owner); }, [&] { MessageBoxA(owner, "text", "caption", MB_OK); }};
+    for (const auto& stall : stalls) {
+        try {
+            stall();
+            ADD_FAILURE() << "the dialog returned";
+        } catch (const win32test::LoopStalled& stalled) {
+            EXPECT_EQ(stalled.what(), reason);
+        }
+        EXPECT_EQ(win32test::OpenDialog(), nullptr);
+    }
+    EXPECT_EQ(dialogLog.messages.front(), static_cast<UINT>(WM_INITDIALOG)) << "the procedure opened the dialog";
+    // The owner takes the next dialog as before, and gets the activation back.
+    EXPECT_EQ(Run({[] { win32test::PressKey(VK_ESCAPE); }}, owner), 22);
+    EXPECT_EQ(GetActiveWindow(), owner);
+}
