@@ -1,9 +1,10 @@
 // The display on an X server. The framebuffer stays in memory as on the
-// headless display; what changed in it is shown through the MIT-SHM
-// extension (plain XPutImage where it is missing), after every dispatched
-// message and at most every 16 ms during a long computation. X input becomes
-// the platform's input messages, the pointer is the real one, and the clock
-// is real time.
+// headless display; what changed in it, as the drawing calls marked it, is
+// shown through the MIT-SHM extension (plain XPutImage where it is missing),
+// after every dispatched message and at most every 16 ms during a long
+// computation, which keeps the pace of the calls' costs under Wine. X input
+// becomes the platform's input messages, the pointer is the real one, and
+// the clock is real time.
 #include "display.h"
 
 #include <win32_test.h>
@@ -35,7 +36,7 @@ namespace platform {
 namespace {
 
 constexpr uint32_t kFrameInterval = 16;  // ms between frames shown during a long computation
-constexpr int kBandRows = 16;            // rows presented as one rectangle
+constexpr int kCaptureRows = 64;         // rows of the screen read at a time at the start
 constexpr int kGrabAttempts = 20;        // 50 ms apart: a second for another program to let go
 constexpr int kWheelNotch = 120;         // one notch of the wheel, as wheel messages count it
 
@@ -83,7 +84,7 @@ struct Screen {
 class X11Display final : public Display {
 public:
     X11Display(::Display* connection, const X11Target& target, const Screen& screen, const PixelFormat& format)
-        : Display(screen.width, screen.height),
+        : Display(screen.width, screen.height, target.pace),
           connection_(connection),
           host_(target.kind != X11Target::Kind::OwnWindow),
           screen_(screen),
@@ -102,10 +103,10 @@ public:
         // The screen as it was: what the screen's device context reads, and
         // what the shown image starts as, so that the first frame puts only
         // what the program changed.
-        SetDesktop(Capture());
-        presented_.assign(Pixels(), Pixels() + static_cast<size_t>(Width()) * Height());
-        for (int y = 0; y < Height(); ++y)
-            for (int x = 0; x < Width(); ++x) Row(y)[x] = format_.FromColour(PresentedRow(y)[x]);
+        Capture();
+        KeepScreenAsDesktop();
+        for (int y = 0; y < Height(); ++y) ConvertRow(y);
+        Changes().Take([](const RECT&) {});
         XSync(connection_, False);
         CheckTarget();
         if (!host_)
@@ -140,16 +141,15 @@ public:
 
     void WaitUntil(uint32_t deadline) override {
         Present();
+        // Waiting is idle time, in which the last calls' time has passed.
+        if (pace_) pace_->Restart(NowNanoseconds());
         inputArrived_ = false;
         for (;;) {
             Pump();
             if (inputArrived_ || EndRequested()) return;
             int32_t remaining = static_cast<int32_t>(deadline - Now());
             if (remaining <= 0) return;
-            XFlush(connection_);
-            const int wake = TerminationWakeDescriptor();
-            pollfd watched[2] = {{ConnectionNumber(connection_), POLLIN, 0}, {wake, POLLIN, 0}};
-            poll(watched, wake >= 0 ? 2 : 1, remaining);
+            AwaitEvents(static_cast<int64_t>(remaining) * 1'000'000);
         }
     }
 
@@ -168,6 +168,7 @@ public:
             Pump();
         }
         if (now - lastPresent_ >= kFrameInterval) Present();
+        if (pace_) KeepPace();
     }
 
     void Present() override {
@@ -181,17 +182,10 @@ public:
         if (!shown_) return;
         FollowCursorShape();
         FinishPut();
-        for (int top = 0; top < Height(); top += kBandRows) {
-            int rows = std::min(kBandRows, Height() - top);
-            Span band{Width(), 0};
-            for (int y = top; y < top + rows; ++y) {
-                Span changed = UpdateShownRow(y);
-                if (changed.Empty()) continue;
-                band.first = std::min(band.first, changed.first);
-                band.last = std::max(band.last, changed.last);
-            }
-            if (!band.Empty()) Put(band.first, top, band.last - band.first, rows);
-        }
+        PresentChanges(format_, Pixels(), Width(), Row(0), image_->bytes_per_line / 4, Changes(),
+                       [&](const RECT& area) {
+                           Put(area.left, area.top, area.right - area.left, area.bottom - area.top);
+                       });
         XFlush(connection_);
         lastPresent_ = Now();
         CheckTarget();
@@ -213,10 +207,42 @@ public:
     }
 
 private:
-    Span UpdateShownRow(int y) {
-        return UpdateRow(format_, Pixels() + static_cast<size_t>(y) * Width(), PresentedRow(y), Row(y), Width());
+    int64_t NowNanoseconds() const {
+        return std::chrono::duration_cast<std::chrono::nanoseconds>(std::chrono::steady_clock::now() - started_)
+            .count();
     }
-    uint32_t* PresentedRow(int y) { return presented_.data() + static_cast<size_t>(y) * Width(); }
+
+    // Until the X connection or a termination signal has something to
+    // read, or the time is up.
+    void AwaitEvents(int64_t nanoseconds) {
+        XFlush(connection_);
+        const int wake = TerminationWakeDescriptor();
+        pollfd watched[2] = {{ConnectionNumber(connection_), POLLIN, 0}, {wake, POLLIN, 0}};
+        timespec timeout{static_cast<time_t>(nanoseconds / 1'000'000'000),
+                         static_cast<long>(nanoseconds % 1'000'000'000)};
+        ppoll(watched, wake >= 0 ? 2 : 1, &timeout, nullptr);
+    }
+
+    // Between stretches of drawing: waits until real time has caught up
+    // with what the calls cost, showing frames meanwhile. Input or a
+    // requested end stops the wait at once, and what was owed is forgiven:
+    // the program is about to see it and stop drawing.
+    void KeepPace() {
+        inputArrived_ = false;
+        while (int64_t wait = pace_->WaitAt(NowNanoseconds())) {
+            if (Now() - lastPresent_ >= kFrameInterval) Present();
+            AwaitEvents(std::min<int64_t>(wait, int64_t{kFrameInterval} * 1'000'000));
+            Pump();
+            if (inputArrived_ || EndRequested()) {
+                pace_->Restart(NowNanoseconds());
+                return;
+            }
+        }
+    }
+
+    void ConvertRow(int y) {
+        ConvertChanged(format_, Pixels() + static_cast<size_t>(y) * Width(), Row(y), 0, Width());
+    }
     uint32_t* Row(int y) const {
         return reinterpret_cast<uint32_t*>(image_->data + static_cast<ptrdiff_t>(y) * image_->bytes_per_line);
     }
@@ -276,23 +302,26 @@ private:
         }
     }
 
-    // What the screen (or the host window) shows now; black where it cannot be read.
-    std::vector<uint32_t> Capture() {
-        std::vector<uint32_t> picture(static_cast<size_t>(Width()) * Height(), 0);
+    // What the screen (or the host window) shows now, into the framebuffer;
+    // black where it cannot be read. A band of rows at a time, so that no
+    // second frame is held for it.
+    void Capture() {
         ::Window source = host_ ? target_ : screen_.root;
-        int before = errors.count;
-        XImage* shot = XGetImage(connection_, source, 0, 0, Width(), Height(), AllPlanes, ZPixmap);
-        XSync(connection_, False);
-        if (!shot || errors.count != before) {
-            if (shot) XDestroyImage(shot);
-            return picture;
+        for (int top = 0; top < Height(); top += kCaptureRows) {
+            int rows = std::min(kCaptureRows, Height() - top);
+            int before = errors.count;
+            XImage* shot = XGetImage(connection_, source, 0, top, Width(), rows, AllPlanes, ZPixmap);
+            XSync(connection_, False);
+            if (!shot || errors.count != before) {
+                if (shot) XDestroyImage(shot);
+                return;
+            }
+            for (int y = 0; y < rows; ++y)
+                for (int x = 0; x < Width(); ++x)
+                    Pixels()[static_cast<size_t>(top + y) * Width() + x] =
+                        format_.ToColour(static_cast<uint32_t>(XGetPixel(shot, x, y)));
+            XDestroyImage(shot);
         }
-        for (int y = 0; y < Height(); ++y)
-            for (int x = 0; x < Width(); ++x)
-                picture[static_cast<size_t>(y) * Width() + x] =
-                    format_.ToColour(static_cast<uint32_t>(XGetPixel(shot, x, y)));
-        XDestroyImage(shot);
-        return picture;
     }
 
     // Our window shows while a visible window of the program covers the
@@ -328,7 +357,8 @@ private:
         Grab();
         // The whole image once, then only what changes.
         FinishPut();
-        for (int y = 0; y < Height(); ++y) UpdateShownRow(y);
+        for (int y = 0; y < Height(); ++y) ConvertRow(y);
+        Changes().Take([](const RECT&) {});
         Put(0, 0, Width(), Height());
     }
 
@@ -499,8 +529,6 @@ private:
     bool inputArrived_ = false;
     ::Cursor invisibleCursor_ = 0;
     std::unique_ptr<X11DialogWindows> dialogs_;
-    // The framebuffer as last shown, in the program's colours.
-    std::vector<uint32_t> presented_;
     uint32_t lastPresent_ = 0;
     uint32_t lastPump_ = 0;
 };

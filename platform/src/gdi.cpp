@@ -24,10 +24,14 @@ Surface WindowSurface(HWND handle) {
     Display& display = Current().display();
     RECT area{0, 0, display.Width(), display.Height()};
     if (Window* window = WindowFor(handle)) area = window->rect;
-    return Surface::Make(display.Pixels(), display.Width(), area.left, area.top,
-                         RECT{std::max<LONG>(0, -area.left), std::max<LONG>(0, -area.top),
-                              std::min<LONG>(area.right, display.Width()) - area.left,
-                              std::min<LONG>(area.bottom, display.Height()) - area.top});
+    Surface surface = Surface::Make(display.Pixels(), display.Width(), area.left, area.top,
+                                    RECT{std::max<LONG>(0, -area.left), std::max<LONG>(0, -area.top),
+                                         std::min<LONG>(area.right, display.Width()) - area.left,
+                                         std::min<LONG>(area.bottom, display.Height()) - area.top});
+    surface.changes = &display.Changes();
+    surface.screenX = area.left;
+    surface.screenY = area.top;
+    return surface;
 }
 
 }  // namespace
@@ -54,6 +58,7 @@ void FillScreenRect(const RECT& area, COLORREF colour) {
         uint32_t* row = display.Pixels() + static_cast<size_t>(y) * display.Width();
         std::fill(row + left, row + right, colour & 0x00FFFFFF);
     }
+    display.Changes().Mark(area);
 }
 
 }  // namespace platform
@@ -91,6 +96,7 @@ bool ClipCopy(const Surface& destination, const Surface& source, int& x, int& y,
 void CopyRectangle(const Surface& destination, const Surface& source, int x, int y, int width, int height, int sourceX,
                    int sourceY) {
     if (!ClipCopy(destination, source, x, y, width, height, sourceX, sourceY)) return;
+    NoteDrawn(destination, x, y, width, height);
     uint32_t* to = destination.At(x, y);
     const uint32_t* from = source.At(sourceX, sourceY);
     bool upward = destination.memory == source.memory && to > from;
@@ -207,8 +213,10 @@ BOOL WINAPI BitBlt(HDC destinationDc, int x, int y, int width, int height, HDC s
     if (rasterOperation != SRCCOPY) return FALSE;
     if (width == 1 && height == 1) {
         if (const CopyCache::Pair* pair = session.copyCache.Find(destinationDc, sourceDc)) {
-            if (pair->destination.Contains(x, y) && pair->source.Contains(sourceX, sourceY))
+            if (pair->destination.Contains(x, y) && pair->source.Contains(sourceX, sourceY)) {
                 *pair->destination.At(x, y) = *pair->source.At(sourceX, sourceY);
+                NoteDrawn(pair->destination, x, y);
+            }
             return TRUE;
         }
     }
@@ -230,6 +238,7 @@ BOOL WINAPI SetPixelV(HDC dc, int x, int y, COLORREF colour) {
     if (!surface->Contains(x, y)) return TRUE;
     // A palette-relative colour (0x02 in the top byte) shows as its own RGB value.
     *surface->At(x, y) = colour & 0x00FFFFFF;
+    NoteDrawn(*surface, x, y);
     return TRUE;
 }
 

@@ -7,6 +7,8 @@
 #include <cstddef>
 #include <cstdint>
 
+#include "changed_tiles.h"
+
 namespace platform {
 
 // Pixels addressed in a device context's own coordinates: (0, 0) is the
@@ -24,6 +26,10 @@ struct Surface {
     uint32_t clipWidth = 0;
     uint32_t clipHeight = 0;
     const uint32_t* memory = nullptr;  // what a copy within one memory compares
+    // The screen's: where its (0, 0) lies on the screen, and what to tell of drawing.
+    ChangedTiles* changes = nullptr;
+    LONG screenX = 0;
+    LONG screenY = 0;
 
     static Surface Make(uint32_t* pixels, int stride, int originX, int originY, RECT clip) {
         Surface surface;
@@ -50,6 +56,18 @@ private:
     uint32_t Column(int x) const { return static_cast<uint32_t>(x) - static_cast<uint32_t>(clipLeft); }
     uint32_t Row(int y) const { return static_cast<uint32_t>(y) - static_cast<uint32_t>(clipTop); }
 };
+
+// Drawing on the screen tells the display where, so that it shows only what
+// changed; a bitmap's surface has nothing to tell. The point or the area is
+// one the call has drawn, inside the surface's clip.
+inline void NoteDrawn(const Surface& surface, int x, int y) {
+    if (surface.changes) surface.changes->Mark(surface.screenX + x, surface.screenY + y);
+}
+inline void NoteDrawn(const Surface& surface, int x, int y, int width, int height) {
+    if (surface.changes)
+        surface.changes->Mark(
+            RECT{surface.screenX + x, surface.screenY + y, surface.screenX + x + width, surface.screenY + y + height});
+}
 
 }  // namespace platform
 

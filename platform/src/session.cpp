@@ -56,6 +56,11 @@ Session::Session(std::unique_ptr<Display> display) : display_(std::move(display)
     bitmap->pixels.assign(1, 0);
     defaultBitmap = AsHandle<HGDIOBJ>(bitmapHandle);
 
+    if (const Pace* pace = display_->DrawingPace()) {
+        setPixelCost = pace->Costs().setPixelV;
+        bitBltCost = pace->Costs().bitBlt;
+        peekCost = pace->Costs().peekMessage;
+    }
     cursor = POINT{display_->Width() / 2, display_->Height() / 2};
     currentCursor = ArrowCursor();
 }
@@ -84,6 +89,8 @@ void EndSession() {
 
 void ChargeTime(uint32_t nanoseconds) {
     Session& session = Current();
+    // A paced display lets the time pass between stretches of drawing.
+    if (Pace* pace = session.display().DrawingPace()) return pace->Charge(nanoseconds);
     // Most calls stay below the next millisecond: no division for them.
     if (nanoseconds < 1000000 && session.elapsedNanoseconds + nanoseconds < 1000000) {
         session.elapsedNanoseconds += nanoseconds;

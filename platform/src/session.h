@@ -149,7 +149,9 @@ public:
     // ---- Dialogs (kept by the dialog manager)
     std::shared_ptr<void> dialogState;
 
-    // ---- Virtual time that calls take, in nanoseconds (zero unless a test sets it)
+    // ---- Time that calls take, in nanoseconds: zero unless a test sets it or
+    // the display keeps a pace, which then takes it
+
     uint32_t setPixelCost = 0;
     uint32_t bitBltCost = 0;
     uint32_t peekCost = 0;
@@ -205,7 +207,8 @@ void RemoveTimersOf(HWND window);
 void MarkForPaint(Window& window);
 
 // Moves the clock on by the time a call takes; whole milliseconds reach the
-// display's clock, the rest is kept for the next call.
+// display's clock, the rest is kept for the next call. A paced display is
+// charged instead, and waits between stretches of drawing.
 void ChargeTime(uint32_t nanoseconds);
 
 // ---- GDI internals

@@ -122,6 +122,14 @@ StartRequest ReadStartArguments(const std::vector<std::string>& arguments, const
                 return Refusal(kWindowError, argument + " " + arguments[i] + ": not a window id");
             continue;
         }
+        if (argument == "--pace") {
+            const std::string allowed = argument + " takes windows or native";
+            if (!hasValue) return Refusal(kUsageError, allowed);
+            request.pace = arguments[++i];
+            if (request.pace != "windows" && request.pace != "native")
+                return Refusal(kUsageError, allowed + ", not " + request.pace);
+            continue;
+        }
         const Option* option = nullptr;
         for (const Option& candidate : SettingOptions())
             if (argument == candidate.name) option = &candidate;
@@ -220,11 +228,14 @@ std::string UsageText(const SaverSettingValues& defaults, const std::string& set
            "                            whether about one burst in ten is transparent (default " +
            transparent +
            ")\n"
+           "  --pace windows|native     draw at the pace of Windows, or as fast as the calls go\n"
+           "                            (default windows)\n"
            "  -h, --help                this text\n"
            "\n"
            "Environment:\n"
            "  DISPLAY                   the X server to run on\n"
            "  KESTROVA_DISPLAY          x11 (the default), or headless: the in-memory display of the tests\n"
+           "  KESTROVA_PACE             windows (the default) or native, as --pace\n"
            "  KESTROVA_WINDIR           the folder of control.ini\n"
            "  XSCREENSAVER_WINDOW       the daemon's window, for host mode\n"
            "\n"

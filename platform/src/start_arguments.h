@@ -1,7 +1,8 @@
 // The native executable's command line. Besides the Windows tails (/s, /c,
 // anything else the dialog), it takes what screen-saver daemons give the
 // programs they run: --root or --window-id ID (host mode, also with one
-// hyphen), the saver's settings as options for one run, and --help.
+// hyphen), the saver's settings as options for one run, the pace of its
+// drawing (--pace), and --help.
 #ifndef KESTROVA_PLATFORM_START_ARGUMENTS_H
 #define KESTROVA_PLATFORM_START_ARGUMENTS_H
 
@@ -46,6 +47,7 @@ struct StartRequest {
     bool host = false;
     X11Target target;
     std::vector<SettingOverride> overrides;  // in the order given; a later one wins
+    std::string pace;                        // --pace: windows or native; empty leaves it to KESTROVA_PACE
     int exitCode = 0;
     std::string message;
 };

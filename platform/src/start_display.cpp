@@ -8,7 +8,7 @@
 
 namespace platform {
 
-void StartDisplay(const X11Target& target) {
+void StartDisplay(const X11Target& target, const std::string& pace) {
     const char* choice = std::getenv("KESTROVA_DISPLAY");
     if (choice && std::strcmp(choice, "headless") == 0) return;  // the default session's display
     if (choice && *choice && std::strcmp(choice, "x11") != 0) {
@@ -22,7 +22,11 @@ void StartDisplay(const X11Target& target) {
                      "headless display)\n");
         std::exit(1);
     }
-    ReplaceSession(MakeX11Display(target));
+    X11Target paced = target;
+    if (pace.empty()) paced.pace = PaceFromEnvironment();
+    else if (pace == "native") paced.pace = std::nullopt;
+    else paced.pace = win32test::kWineCallCosts;
+    ReplaceSession(MakeX11Display(paced));
 }
 
 }  // namespace platform

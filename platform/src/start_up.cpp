@@ -70,7 +70,7 @@ int StartUp(int argc, char** argv, const ProgramSettings* settings) {
     }
 
     InstallTerminationHandlers();
-    StartDisplay(request.target);
+    StartDisplay(request.target, request.pace);
     std::string tailBuffer = request.tail;  // WinMain may write into its tail
     int result = 0;
     try {

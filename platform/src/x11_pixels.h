@@ -5,9 +5,13 @@
 #ifndef KESTROVA_PLATFORM_X11_PIXELS_H
 #define KESTROVA_PLATFORM_X11_PIXELS_H
 
+#include <algorithm>
+#include <cstddef>
 #include <cstdint>
 #include <cstring>
 #include <optional>
+
+#include "changed_tiles.h"
 
 namespace platform {
 
@@ -47,27 +51,70 @@ struct Span {
     bool Empty() const { return first >= last; }
 };
 
-// Brings one row of the shown image up to date with the framebuffer's row,
-// and tells which part of it changed. presented keeps the colours last
-// shown, so that an unchanged row costs one memcmp and only the changed part
-// is converted.
-inline Span UpdateRow(const PixelFormat& format, const uint32_t* colours, uint32_t* presented, uint32_t* shown,
-                      int width) {
-    if (std::memcmp(colours, presented, sizeof(uint32_t) * width) == 0) return Span{};
-    int first = 0, last = width;
-    while (colours[first] == presented[first]) ++first;
-    while (colours[last - 1] == presented[last - 1]) --last;
-    if (format.redShift == 16 && format.greenShift == 8 && format.blueShift == 0) {
-        // The usual visual: red and blue trade places, with constant shifts.
-        for (int x = first; x < last; ++x) {
-            uint32_t c = colours[x];
-            shown[x] = ((c & 0xFF) << 16) | (c & 0xFF00) | ((c >> 16) & 0xFF);
+// Brings the pixels [first, last) of a row of the shown image up to date
+// with the framebuffer's row, and tells which part of them now differs
+// from what was shown before. A run of 32 pixels is first only asked
+// whether any differs, with no branch, which the compiler makes vector
+// instructions; only the runs that do are written, and only the first and
+// the last of them are looked through pixel by pixel.
+inline Span ConvertChanged(const PixelFormat& format, const uint32_t* colours, uint32_t* shown, int first, int last) {
+    constexpr int kRun = 32;
+    auto convert = [&](auto toPixel) {
+        Span changed{last, first};
+        bool found = false;
+        for (int start = first; start < last; start += kRun) {
+            const int end = std::min(start + kRun, last);
+            uint32_t differs = 0;
+            if (end - start == kRun) {
+                // A count the compiler knows, so that it needs no remainder loop.
+                for (int i = 0; i < kRun; ++i) differs |= toPixel(colours[start + i]) ^ shown[start + i];
+            } else {
+                for (int x = start; x < end; ++x) differs |= toPixel(colours[x]) ^ shown[x];
+            }
+            if (!differs) continue;
+            if (!found) {
+                int x = start;
+                while (toPixel(colours[x]) == shown[x]) ++x;
+                changed.first = x;
+                found = true;
+            }
+            int x = end;
+            while (toPixel(colours[x - 1]) == shown[x - 1]) --x;
+            changed.last = x;
+            if (end - start == kRun) {
+                for (int i = 0; i < kRun; ++i) shown[start + i] = toPixel(colours[start + i]);
+            } else {
+                for (x = start; x < end; ++x) shown[x] = toPixel(colours[x]);
+            }
         }
-    } else {
-        for (int x = first; x < last; ++x) shown[x] = format.FromColour(colours[x]);
-    }
-    std::memcpy(presented + first, colours + first, sizeof(uint32_t) * (last - first));
-    return Span{first, last};
+        return changed;
+    };
+    if (format.redShift == 16 && format.greenShift == 8 && format.blueShift == 0)
+        // The usual visual: red and blue trade places, with constant shifts.
+        return convert([](uint32_t c) { return ((c & 0xFF) << 16) | (c & 0xFF00) | ((c >> 16) & 0xFF); });
+    return convert([&format](uint32_t c) { return format.FromColour(c); });
+}
+
+// Brings the shown image (a row every stride pixels) up to date where the
+// tiles say the framebuffer changed, and hands put each rectangle that now
+// differs from what was shown: in each run of changed tiles, the smallest
+// rectangle around the pixels that differ, none when none does.
+template <typename Put>
+void PresentChanges(const PixelFormat& format, const uint32_t* colours, int width, uint32_t* shown, ptrdiff_t stride,
+                    ChangedTiles& changes, Put&& put) {
+    changes.Take([&](const RECT& run) {
+        RECT differs{run.right, -1, run.left, -1};
+        for (int y = run.top; y < run.bottom; ++y) {
+            const Span span = ConvertChanged(format, colours + static_cast<ptrdiff_t>(y) * width,
+                                             shown + static_cast<ptrdiff_t>(y) * stride, run.left, run.right);
+            if (span.Empty()) continue;
+            differs.left = std::min<LONG>(differs.left, span.first);
+            differs.right = std::max<LONG>(differs.right, span.last);
+            if (differs.top < 0) differs.top = y;
+            differs.bottom = y + 1;
+        }
+        if (differs.top >= 0) put(differs);
+    });
 }
 
 }  // namespace platform

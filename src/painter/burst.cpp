@@ -9,15 +9,17 @@
 
 namespace {
 
-// The painter works with at most this radius setting, either sign. Beyond it
-// the 32-bit sums would wrap, and bursts with no dots could run for hours.
-const INT radiusBound = 1000000;
 // Inside a pass longer than this, input is looked for again after as many dots.
 const INT dotsBetweenInputChecks = 1024;
 
-INT BoundedRadius(INT setting) {
-    if (setting > radiusBound) return radiusBound;
-    if (setting < -radiusBound) return -radiusBound;
+// The painter works with a radius setting of at most the screen's diagonal,
+// either sign: a disc of that radius reaches every pixel from any centre,
+// with the wrap-around, so a larger one only makes a longer burst. Beyond
+// it, a burst of a stored value in the millions would paint for days.
+INT BoundedRadius(INT setting, INT width, INT height) {
+    const INT bound = static_cast<INT>(sqrt(static_cast<double>(width) * width + static_cast<double>(height) * height));
+    if (setting > bound) return bound;
+    if (setting < -bound) return -bound;
     return setting;
 }
 
@@ -66,7 +68,7 @@ void PaintBurst() {
     const INT height = SaverCanvas.height;
     const INT centreX = DrawBelow(width);
     const INT centreY = DrawBelow(height);
-    const INT averageRadius = BoundedRadius(SaverSettings.averageRadius);
+    const INT averageRadius = BoundedRadius(SaverSettings.averageRadius, width, height);
     const INT radius = WrappingAdd(DrawBelow(averageRadius), averageRadius / 2);
     const BOOL transparent = SaverSettings.transparentBursts && DrawRandom() % 10 == 5;
     COLORREF colour = 0;
@@ -98,8 +100,8 @@ void PaintBurst() {
                 // same and cheaper.
                 const UINT angle = static_cast<UINT>(stretchDots[i]) % angleSteps;
                 const double distance = scale * spreadFactor[static_cast<UINT>(stretchDots[i + 1]) % spreadSteps];
-                // An offset is at most the bounded radius either way, so it is
-                // an INT as it stands.
+                // An offset is below R, which the bound keeps to a few
+                // diagonals of the screen, so it is an INT as it stands.
                 const INT offsetX = static_cast<INT>(angleCosine[angle] * distance);
                 const INT offsetY = static_cast<INT>(angleSine[angle] * distance);
                 stretchDots[i] = Wrap(WrappingAdd(offsetX, centreX), width);

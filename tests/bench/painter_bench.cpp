@@ -327,4 +327,61 @@ BENCHMARK(BM_InputLatencyDuringWash)->Iterations(20)->Unit(benchmark::kMilliseco
 void BM_InputLatencyDuringLargestBurst(benchmark::State& state) { ReportLatency(state, false); }
 BENCHMARK(BM_InputLatencyDuringLargestBurst)->Iterations(20)->Unit(benchmark::kMillisecond);
 
+// What a wash takes on the clock of the recordings, whose calls cost what
+// they do under Wine, at the sizes a live display is measured at, over
+// washes of nine seeds (median, least and most): the whole wash, and the
+// part of it seen on the screen, as the live measurements take it, from
+// the moment the top row is restored across the screen to the moment the
+// bottom row is, looked at every millisecond.
+void BM_WashOnTheRecordingsClock(benchmark::State& state) {
+    const int width = static_cast<int>(state.range(0)), height = static_cast<int>(state.range(1));
+    SaverRun run(width, height);
+    std::vector<double> whole, seen;
+    unsigned int seed = 0;
+    HDC dc = GetDC(run.window);
+    auto rowRestored = [&](int y) {
+        for (int x = 0; x < width; ++x)
+            if (win32test::ScreenPixel(x, y) != RGB(0, 0, 0)) return false;
+        return true;
+    };
+    for (auto _ : state) {
+        state.PauseTiming();
+        win32test::SetCallCosts(win32test::CallCosts{});
+        for (int y = 0; y < height; ++y)
+            for (int x = 0; x < width; ++x) SetPixelV(dc, x, y, RGB(255, 255, 255));
+        win32test::SetCallCosts(win32test::kWineCallCosts);
+        const uint32_t before = win32test::Now();
+        uint32_t top = 0, bottom = 0;
+        for (uint32_t t = before + 1; t < before + 10000; ++t)
+            win32test::At(t, [&, t] {
+                if (!top && rowRestored(0)) top = t;
+                if (top && !bottom && rowRestored(height - 1)) bottom = t;
+            });
+        state.ResumeTiming();
+        SeedRandom(++seed);
+        RunWash();
+        state.PauseTiming();
+        whole.push_back(win32test::Now() - before);
+        // The actions left run now: the first looks just after the last step.
+        win32test::ElapseTime(10000);
+        MSG message;
+        PeekMessageA(&message, nullptr, 0, 0, PM_NOREMOVE);
+        seen.push_back(bottom - top);
+        state.ResumeTiming();
+    }
+    ReleaseDC(run.window, dc);
+    for (auto* durations : {&whole, &seen}) std::sort(durations->begin(), durations->end());
+    state.counters["whole_ms_median"] = whole[whole.size() / 2];
+    state.counters["on_screen_ms_median"] = seen[seen.size() / 2];
+    state.counters["on_screen_ms_least"] = seen.front();
+    state.counters["on_screen_ms_most"] = seen.back();
+}
+BENCHMARK(BM_WashOnTheRecordingsClock)
+    ->ArgNames({"width", "height"})
+    ->Args({400, 300})
+    ->Args({800, 600})
+    ->Args({1280, 800})
+    ->Iterations(9)
+    ->Unit(benchmark::kMillisecond);
+
 }  // namespace

@@ -2,7 +2,7 @@
 // presenting a whole changed frame and a burst-sized changed region through
 // MIT-SHM and through plain XPutImage, beside a bare copy of a 1920x1080
 // frame in memory; and a whole wash of the saver on the X11 display beside
-// the same wash on the headless display.
+// the same wash on the headless display, both at the calls' own speed.
 #include <benchmark/benchmark.h>
 #include <windows.h>
 #include <win32_test.h>
@@ -119,10 +119,12 @@ void PresentFrame(benchmark::State& state) {
         const std::vector<uint32_t>& picture = pictures[++frame & 1];
         if (side == 0) {
             std::memcpy(display->Pixels(), picture.data(), picture.size() * sizeof(uint32_t));
+            display->Changes().Mark(RECT{0, 0, kWidth, kHeight});
         } else {
             for (int y = 400; y < 400 + side; ++y)
                 std::memcpy(display->Pixels() + static_cast<size_t>(y) * kWidth + 800,
                             picture.data() + static_cast<size_t>(y) * kWidth + 800, side * sizeof(uint32_t));
+            display->Changes().Mark(RECT{800, 400, 800 + side, 400 + side});
         }
         display->Present();
     }
@@ -142,7 +144,9 @@ void Wash(benchmark::State& state) {
     std::string windows = (std::filesystem::temp_directory_path() / "kestrova-bench-XXXXXX").string();
     if (!mkdtemp(windows.data())) return state.SkipWithError("no temporary directory");
     setenv("KESTROVA_WINDIR", windows.c_str(), 1);
-    if (state.range(0)) platform::ReplaceSession(platform::MakeX11Display(platform::X11Target{}));
+    platform::X11Target ownWindow;
+    ownWindow.pace = std::nullopt;  // as fast as the calls go, as on the headless display
+    if (state.range(0)) platform::ReplaceSession(platform::MakeX11Display(ownWindow));
     else win32test::Reset(kWidth, kHeight);
     CreateSaverWindow(win32test::ProgramInstance());
     win32test::RunUntilIdle();  // the first paint: the X11 display shows its window
@@ -151,6 +155,7 @@ void Wash(benchmark::State& state) {
     for (auto _ : state) {
         state.PauseTiming();
         std::copy(painted.begin(), painted.end(), display.Pixels());
+        display.Changes().Mark(RECT{0, 0, kWidth, kHeight});
         display.Present();
         // The message that the window's appearance under the pointer queued
         // would stop the wash at its first input check.

@@ -104,6 +104,73 @@ class SaverOnX(xnative.NativeTestCase):
                 self.xdotool("click", 1)
                 self.assert_exits(saver, 0, "a click")
 
+    # Bursts that cover the screen several times over before each wash, so
+    # that a wash shows as the black it restores coming down.
+    COVERING = dict(BLACK_START, washInterval=40, averageRadius=150, densityThick=1, uniformSpread=1)
+
+    def wash_frames(self, sampler):
+        """The frames of the next wash: from the first with the top restored
+        across the whole screen until the median column is restored."""
+        height = SCREEN[1]
+        seen = []
+        for frame in sampler:
+            if frame.least > 0 and frame.bottom_painted > 0 and frame.median < height:
+                seen.append(frame)
+            elif seen and frame.median == height:
+                seen.append(frame)
+                return seen
+            elif seen and frame.least == 0:
+                seen = []  # a burst's gap at the top, not a wash
+        return seen
+
+    def test_a_wash_comes_down_as_a_curtain_in_many_frames(self):
+        with self.start_saver(**self.COVERING) as saver, \
+                xnative.ScreenSampler(self.xvfb.env(), 30) as sampler:
+            frames = self.wash_frames(sampler)
+            self.assertTrue(saver.running(), saver.stderr())
+        height = SCREEN[1]
+        curtain = [f for f in frames if 0.05 * height < f.median < 0.95 * height]
+        # At the pace of Windows a wash of this screen takes about a second:
+        # dozens of frames, each restored at the top and painted at the
+        # bottom, the restored part growing from one to the next.
+        self.assertGreaterEqual(len(curtain), 20, [(f.time, f.median) for f in frames])
+        self.assertTrue(all(f.least > 0 and f.bottom_painted > 0 for f in curtain))
+        medians = [f.median for f in curtain]
+        self.assertEqual(medians, sorted(medians), "the curtain went up again")
+
+    def test_a_key_in_the_middle_of_a_wash_ends_the_saver_before_the_wash_would_end(self):
+        height = SCREEN[1]
+        with self.start_saver(**self.COVERING) as saver, \
+                xnative.ScreenSampler(self.xvfb.env(), 30) as sampler:
+            pressed, deepest = None, 0
+            for frame in sampler:
+                if pressed is None and frame.least > 0 and frame.bottom_painted > 0 \
+                        and 0.15 * height < frame.median < 0.4 * height:
+                    self.xdotool("key", "space")
+                    pressed = frame.median
+                elif pressed is not None:
+                    if frame.dominant == "FFFFFF":  # the white root: the saver's window is gone
+                        break
+                    deepest = max(deepest, frame.median)
+            self.assertIsNotNone(pressed, "no wash seen")
+            self.assert_exits(saver, 0, "a key in the middle of a wash")
+        # The wash stopped where the key found it, far from its end.
+        self.assertLess(deepest, 0.75 * height)
+
+    def test_the_largest_radius_still_gives_bursts_of_several_colours(self):
+        # Each burst of the largest radius covers most of the screen in its
+        # colour; they end, and new ones come.
+        colours = set()
+        with self.start_saver(averageRadius=2147483647, **BLACK_START) as saver, \
+                xnative.ScreenSampler(self.xvfb.env(), 30) as sampler:
+            for frame in sampler:
+                if frame.dominant:
+                    colours.add(frame.dominant)
+                if len(colours) >= 4:
+                    break
+            self.assertTrue(saver.running(), saver.stderr())
+        self.assertGreaterEqual(len(colours), 4, colours)
+
     def test_ends_on_keys_and_buttons(self):
         for kind, what in [("key", "space"), ("key", "a"), ("key", "Escape"), ("key", "alt+x"),
                            ("click", 1), ("click", 2), ("click", 3)]:
@@ -197,6 +264,14 @@ class Faults(xnative.NativeTestCase):
             message = run.stderr().strip()
             self.assertEqual(message.count("\n"), 0, message)
             self.assertIn(":65000", message)
+
+    def test_a_pace_that_is_none_of_the_two(self):
+        with self.start("/s", env=self.env(KESTROVA_PACE="fast"), **BLACK_START) as run:
+            self.assert_exits(run, 1, "KESTROVA_PACE=fast")
+            message = run.stderr().strip()
+            self.assertEqual(message.count("\n"), 0, message)
+            self.assertIn("KESTROVA_PACE=fast", message)
+            self.assertIsNone(self.saver_window())
 
     def test_a_window_id_that_names_no_window(self):
         with self.start("-window-id", "0x7ffffff") as run:

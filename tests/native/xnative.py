@@ -98,6 +98,47 @@ class NativeRun:
         return False
 
 
+class Frame:
+    """One frame that the screen sampler saw: its time (ms since the sampler
+    started), the least, median and greatest depth of the start colour from
+    the top of a column, the columns that show it all the way down, the
+    bottom row's pixels of another colour, and the commonest other colour
+    ("RRGGBB", or None)."""
+
+    def __init__(self, line):
+        time_ms, least, median, most, finished, bottom, dominant = line.split()
+        self.time = float(time_ms)
+        self.least, self.median, self.most = int(least), int(median), int(most)
+        self.finished, self.bottom_painted = int(finished), int(bottom)
+        self.dominant = None if dominant == "-" else dominant
+
+
+class ScreenSampler:
+    """The screen sampler (KESTROVA_SCREEN_SAMPLER) on a display, for at most
+    some seconds, on the whole screen or an area (x, y, width, height);
+    iterating gives each new frame as it is seen."""
+
+    def __init__(self, env, seconds, start="000000", area=None):
+        args = [os.environ["KESTROVA_SCREEN_SAMPLER"], "--start", start, "--seconds", str(seconds)]
+        if area:
+            args += ["--area", ",".join(map(str, area))]
+        self._process = subprocess.Popen(args, env=env, stdout=subprocess.PIPE,
+                                         stderr=subprocess.DEVNULL, text=True)
+
+    def __iter__(self):
+        for line in self._process.stdout:
+            yield Frame(line)
+
+    def __enter__(self):
+        return self
+
+    def __exit__(self, *exc):
+        self._process.kill()
+        self._process.wait()
+        self._process.stdout.close()
+        return False
+
+
 class _XSetWindowAttributes(ctypes.Structure):
     _fields_ = [("background_pixmap", ctypes.c_ulong), ("background_pixel", ctypes.c_ulong),
                 ("border_pixmap", ctypes.c_ulong), ("border_pixel", ctypes.c_ulong),

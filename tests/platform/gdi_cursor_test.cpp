@@ -4,6 +4,9 @@
 #include <win32_test.h>
 
 #include <string>
+#include <vector>
+
+#include "session.h"
 
 namespace {
 
@@ -210,6 +213,40 @@ TEST_F(GdiTest, RepeatedOnePixelCopiesFollowWhatHappensToTheirContexts) {
     DestroyWindow(window);
     EXPECT_TRUE(BitBlt(windowDc, 13, 13, 1, 1, secondMemory, 13, 13, SRCCOPY));
     EXPECT_EQ(win32test::ScreenPixel(16 + 13, 8 + 13), kDesktop);
+}
+
+// The screen's 64 x 48 pixels are 2 by 3 tiles of 32 x 16; the window lies
+// at (16, 8). Each step's drawing marks the tiles it touched on the screen,
+// and no others; drawing into a bitmap marks none.
+TEST_F(GdiTest, DrawingOnTheScreenMarksTheTilesItTouches) {
+    platform::ChangedTiles& changes = platform::Current().display().Changes();
+    auto taken = [&] {
+        std::vector<std::string> runs;
+        changes.Take([&](const RECT& run) {
+            runs.push_back(std::to_string(run.left) + "," + std::to_string(run.top) + "-" +
+                           std::to_string(run.right) + "," + std::to_string(run.bottom));
+        });
+        return runs;
+    };
+    using Runs = std::vector<std::string>;
+    taken();  // the window's appearance
+    SetPixelV(windowDc, 0, 0, 1);
+    EXPECT_EQ(taken(), Runs{"0,0-32,16"}) << "a dot at the window's corner";
+    SetPixelV(windowDc, 20, 10, 1);
+    EXPECT_EQ(taken(), Runs{"32,16-64,32"}) << "a dot in window coordinates";
+    SetPixelV(windowDc, 40, 0, 1);
+    SetPixelV(memoryDc, 1, 1, 1);
+    EXPECT_EQ(taken(), Runs{}) << "dots outside the window and in a bitmap";
+    BitBlt(windowDc, 0, 0, 1, 1, memoryDc, 0, 0, SRCCOPY);
+    EXPECT_EQ(taken(), Runs{"0,0-32,16"}) << "a first one-pixel copy";
+    BitBlt(windowDc, 31, 23, 1, 1, memoryDc, 0, 0, SRCCOPY);
+    EXPECT_EQ(taken(), Runs{"32,16-64,32"}) << "a repeated one-pixel copy";
+    BitBlt(memoryDc, 0, 0, 32, 24, windowDc, 0, 0, SRCCOPY);
+    EXPECT_EQ(taken(), Runs{}) << "a copy from the screen";
+    BitBlt(windowDc, -5, -5, 100, 100, memoryDc, -5, -5, SRCCOPY);
+    EXPECT_EQ(taken(), (Runs{"0,0-64,16", "0,16-64,32"})) << "a copy clipped to the window";
+    DestroyWindow(window);
+    EXPECT_EQ(taken(), (Runs{"0,0-64,16", "0,16-64,32"})) << "the desktop where the window was";
 }
 
 TEST_F(GdiTest, CopiesFromTheScreenReadWhatTheWindowShows) {

@@ -146,6 +146,35 @@ TEST(StartArguments, EveryFormWithItsRunOrItsRefusal) {
     }
 }
 
+// The pace of drawing is an option of the run, with the others; without
+// it the environment decides.
+TEST(StartArguments, PaceIsWindowsOrNative) {
+    struct Case {
+        std::vector<std::string> arguments;
+        std::string pace;     // Run
+        std::string message;  // Refuse, exit code 2
+    } cases[] = {
+        {{"--radius", "5"}, "", ""},
+        {{"--pace", "native"}, "native", ""},
+        {{"--root", "--pace", "windows"}, "windows", ""},
+        {{"--pace", "windows", "--pace", "native"}, "native", ""},
+        {{"--pace"}, "", "--pace takes windows or native"},
+        {{"--pace", "fast"}, "", "--pace takes windows or native, not fast"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(Joined(c.arguments));
+        StartRequest request = ReadStartArguments(c.arguments, nullptr, Joined(c.arguments));
+        if (c.message.empty()) {
+            ASSERT_EQ(request.action, Action::Run) << request.message;
+            EXPECT_EQ(request.pace, c.pace);
+        } else {
+            ASSERT_EQ(request.action, Action::Refuse);
+            EXPECT_EQ(request.exitCode, 2);
+            EXPECT_EQ(request.message, c.message);
+        }
+    }
+}
+
 TEST(StartArguments, UsageNamesTheOptionsDefaultsAndSettingsFile) {
     SaverSettingValues defaults{100, 50, 1, 0, 0, 1, 0, 1, 0, 1};
     std::string usage = UsageText(defaults, "/home/someone/.config/kestrova/control.ini");
@@ -165,10 +194,12 @@ TEST(StartArguments, UsageNamesTheOptionsDefaultsAndSettingsFile) {
                                  "(default centre)",
                                  "--transparent, --no-transparent",
                                  "(default --transparent)",
+                                 "--pace windows|native",
                                  "--help",
                                  "/s",
                                  "/c",
                                  "KESTROVA_DISPLAY",
+                                 "KESTROVA_PACE",
                                  "KESTROVA_WINDIR",
                                  "XSCREENSAVER_WINDOW",
                                  "Settings: /home/someone/.config/kestrova/control.ini\n"};

@@ -767,6 +767,51 @@ TEST_F(PainterTest, CreationAndTeardownRunInTheirOrdersAndReleaseEverything) {
     EXPECT_TRUE(columnSpeed.empty());
 }
 
+// ---- The radius bound: the screen's diagonal ----------------------------------
+
+struct BoundCase {
+    const char* name;
+    int width, height;
+    UINT radiusSetting;
+    INT radiusDraw;
+    INT radius;  // R as the bounded setting gives it
+};
+
+class RadiusBoundTest : public PainterTest, public ::testing::WithParamInterface<BoundCase> {};
+
+// The thin density makes R / 4 passes of R dots, two draws a dot, after six
+// set-up draws (none for R of 0 or below); the burst runs to its end, so
+// every draw it takes is one of those. Below the bound R is the setting's;
+// beyond it the bound's.
+TEST_P(RadiusBoundTest, ASettingBeyondTheDiagonalPaintsTheDiagonalsBurstAndEnds) {
+    const BoundCase& c = GetParam();
+    Prepare(c.width, c.height,
+            {{averageRadiusKey, c.radiusSetting}, {densityThickKey, 0}, {densityNormalKey, 0},
+             {transparentBurstsKey, 0}, {startOnDesktopKey, 0}});
+    Start();
+    Tick();
+    FillWindow(kBlack);
+    drawsTaken = 0;
+    script = {c.width / 2, c.height / 2, c.radiusDraw, 0x40, 0x80, 0xC0};
+    Tick();
+    const long long dots = c.radius > 0 ? static_cast<long long>(c.radius) * (c.radius / 4) : 0;
+    EXPECT_EQ(drawsTaken, 6 + 2 * dots);
+    EXPECT_EQ(win32test::ScreenPixel(c.width / 2, c.height / 2), dots > 0 ? 0xC08040u : kBlack);
+}
+
+// Diagonals: 1 x 600 gives 600, 800 x 600 gives 1000, 3840 x 2160 gives 4405.
+INSTANTIATE_TEST_SUITE_P(
+    Screens, RadiusBoundTest,
+    ::testing::Values(BoundCase{"Width1Largest", 1, 600, 2147483647u, 599, 599 + 300},
+                      BoundCase{"Width1Unsigned", 1, 600, 4000000000u, 0, 0 - 300},
+                      BoundCase{"Width800BelowTheBound", 800, 600, 999, 998, 998 + 499},
+                      BoundCase{"Width800AtTheBound", 800, 600, 1000, 999, 999 + 500},
+                      BoundCase{"Width800JustBeyond", 800, 600, 1001, 1000, 1000 % 1000 + 500},
+                      BoundCase{"Width800Largest", 800, 600, 2147483647u, 999, 999 + 500},
+                      BoundCase{"Width800NegativeLargest", 800, 600, 2147483649u, 1999, 1999 % 1000 - 500},
+                      BoundCase{"Width3840Largest", 3840, 2160, 2000000000u, 4404, 4404 + 2202}),
+    [](const auto& info) { return std::string(info.param.name); });
+
 // ---- Any setting answers input ----------------------------------------------
 
 class HugeRadiusTest : public PainterTest, public ::testing::WithParamInterface<UINT> {};
