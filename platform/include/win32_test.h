@@ -3,7 +3,9 @@
 // Tests drive the platform as a user and the system would: they choose the
 // screen and the desktop picture, queue input, run the message loop on a
 // virtual clock, and read back pixels, dialogs and a record of the calls made.
-// Everything here acts on the headless display of the calling process.
+// Everything here acts on the calling process's session: Reset gives it a
+// headless display, whose clock is virtual. Input goes through the same
+// device input as the X11 display's.
 #ifndef KESTROVA_PLATFORM_WIN32_TEST_H
 #define KESTROVA_PLATFORM_WIN32_TEST_H
 

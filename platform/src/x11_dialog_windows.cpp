@@ -1,19 +1,19 @@
 #include "x11_dialog_windows.h"
 
-#include <win32_test.h>
-
 #include <algorithm>
 #include <cstring>
 #include <string>
 
+#include "device_input.h"
 #include "session.h"
 #include "text_encoding.h"
-#include "x11_keys.h"
 
 // Xlib last: its macros (None, True, Status...) must not reach the headers above.
 #include <X11/Xatom.h>
 #include <X11/Xlib.h>
 #include <X11/Xutil.h>
+
+#include "x11_input.h"
 
 namespace platform {
 
@@ -204,7 +204,7 @@ bool X11DialogWindows::Handle(XEvent& event, bool& input) {
         POINT at{dialog->rect.left + x, dialog->rect.top + y};
         Session& session = Current();
         if (at.x == session.cursor.x && at.y == session.cursor.y) return;
-        win32test::MoveCursor(at.x, at.y);
+        device::MoveCursor(at.x, at.y);
         input = true;
     };
     switch (event.type) {
@@ -224,9 +224,7 @@ bool X11DialogWindows::Handle(XEvent& event, bool& input) {
             break;
         case KeyPress:
         case KeyRelease: {
-            UINT key = VirtualKeyForKeysym(XLookupKeysym(&event.xkey, 0));
-            if (event.type == KeyPress) win32test::KeyDown(key);
-            else win32test::KeyUp(key);
+            TranslateKey(event.xkey);
             input = true;
             break;
         }
@@ -234,8 +232,8 @@ bool X11DialogWindows::Handle(XEvent& event, bool& input) {
         case ButtonRelease:
             follow(event.xbutton.x, event.xbutton.y);
             if (event.xbutton.button == Button1) {
-                if (event.type == ButtonPress) win32test::ButtonDown(win32test::Button::Left);
-                else win32test::ButtonUp(win32test::Button::Left);
+                if (event.type == ButtonPress) device::ButtonDown(device::Button::Left);
+                else device::ButtonUp(device::Button::Left);
                 input = true;
             }
             break;

@@ -1,12 +1,10 @@
-// Keyboard and mouse input as tests queue it: the messages that the platform
-// would queue for the same input, to the same windows.
-#include <windows.h>
-#include <win32_test.h>
+// Device input: the key state, and the messages queued or sent for each key,
+// button, wheel turn, move and loss of focus.
+#include "device_input.h"
 
 #include "session.h"
 
-using namespace platform;
-
+namespace platform::device {
 namespace {
 
 bool AcceptsInput(HWND handle) {
@@ -47,7 +45,7 @@ constexpr UINT kButtonMessages[3][3] = {
 constexpr WPARAM kButtonFlags[3] = {MK_LBUTTON, MK_RBUTTON, MK_MBUTTON};
 constexpr UINT kButtonKeys[3] = {0x01, 0x02, 0x04};  // the buttons' virtual keys
 
-int ButtonIndex(win32test::Button button) { return static_cast<int>(button); }
+int ButtonIndex(Button button) { return static_cast<int>(button); }
 
 // Button flags held now, and Shift and Ctrl, as mouse messages carry them.
 WPARAM HeldFlags() {
@@ -71,8 +69,6 @@ void QueueMouse(UINT message, WPARAM flags) {
 
 }  // namespace
 
-namespace win32test {
-
 void KeyDown(UINT virtualKey) {
     QueueKey(virtualKey, false);
     Current().keysDown[virtualKey & 0xFF] = true;
@@ -81,11 +77,6 @@ void KeyDown(UINT virtualKey) {
 void KeyUp(UINT virtualKey) {
     Current().keysDown[virtualKey & 0xFF] = false;
     QueueKey(virtualKey, true);
-}
-
-void PressKey(UINT virtualKey) {
-    KeyDown(virtualKey);
-    KeyUp(virtualKey);
 }
 
 void ButtonDown(Button button) {
@@ -100,25 +91,15 @@ void ButtonUp(Button button) {
     QueueMouse(kButtonMessages[index][1], HeldFlags());
 }
 
-void Click(Button button) {
-    ButtonDown(button);
-    ButtonUp(button);
-}
-
-// The second press of a double-click is a double-click message only for
-// windows whose class asks for them.
-void DoubleClick(Button button) {
-    Click(button);
+void ButtonDownAgain(Button button) {
     int index = ButtonIndex(button);
     HWND target = WindowFromScreenPoint(Current().cursor);
     Window* window = WindowFor(target);
     bool wantsDoubleClicks = window && (window->windowClass.style & CS_DBLCLKS);
     Current().keysDown[kButtonKeys[index]] = true;
     QueueMouse(kButtonMessages[index][wantsDoubleClicks ? 2 : 0], HeldFlags());
-    ButtonUp(button);
 }
 
-// The wheel turns for the window with the focus.
 void Wheel(int delta) {
     Session& session = Current();
     HWND target = KeyboardTarget();
@@ -132,4 +113,13 @@ void MoveCursor(int x, int y) {
     QueueMouse(WM_MOUSEMOVE, HeldFlags());
 }
 
-}  // namespace win32test
+bool Deactivate() {
+    HWND active = Current().activeWindow;
+    if (!active) return false;
+    SendMessageA(active, WM_NCACTIVATE, FALSE, 0);
+    SendMessageA(active, WM_ACTIVATE, WA_INACTIVE, 0);
+    SendMessageA(active, WM_ACTIVATEAPP, FALSE, 0);
+    return true;
+}
+
+}  // namespace platform::device
