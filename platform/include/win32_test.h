@@ -14,6 +14,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <functional>
+#include <stdexcept>
 #include <string>
 #include <vector>
 
@@ -30,6 +31,13 @@ void Reset(int screenWidth = 640, int screenHeight = 480);
 // The desktop that windows cover: one colour (as COLORREF) per pixel, row by row.
 void SetDesktop(const std::vector<COLORREF>& pixels);
 void SetDesktop(const std::function<COLORREF(int x, int y)>& picture);
+
+// What a new window shows where nothing has drawn on it: black, as on Wine
+// (the default after Reset), or what lay beneath it, as on a Windows
+// desktop. With the latter, a window that never erases its background
+// shows the desktop, and only the erase with a class brush makes it black.
+enum class NewWindowPicture { Black, WhatLayBeneath };
+void SetNewWindowPicture(NewWindowPicture picture);
 
 // What the screen shows now, as COLORREF.
 COLORREF ScreenPixel(int x, int y);
@@ -90,8 +98,22 @@ void SetCallCosts(const CallCosts& costs);
 // the clock. Returns false when WM_QUIT was retrieved (it is consumed).
 bool RunUntilIdle();
 // Runs the loop while the clock advances by the given time: timers fire and
-// scheduled actions run. Returns false when WM_QUIT was retrieved.
+// scheduled actions run. Returns false when WM_QUIT was retrieved. It
+// dispatches whatever is ready before it looks at the clock, so it does not
+// return while each message makes the next one ready, as ticks that always
+// outlast their timer's period do (a wash at 1920x1080 at the Wine costs
+// takes seconds): run the program's own loop with actions scheduled by At.
 bool RunFor(uint32_t milliseconds);
+
+// What a message loop (GetMessageA, a dialog's or a message box's loop, or
+// a run above) throws when it could never receive another message: nothing
+// is queued, no timer runs, nothing is scheduled and no input can come. A
+// test that stalls so fails on its own, with this description, and the
+// tests after it run on; the next Reset gives them a fresh platform.
+struct LoopStalled : std::runtime_error {
+    LoopStalled();
+    explicit LoopStalled(const std::string& why);  // a loop's own account of it
+};
 
 // True once PostQuitMessage has been called since Reset, with its code.
 bool QuitPosted();

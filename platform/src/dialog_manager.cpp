@@ -6,7 +6,6 @@
 
 #include <algorithm>
 #include <cstdio>
-#include <cstdlib>
 #include <cstring>
 #include <memory>
 
@@ -119,13 +118,36 @@ const char* ClassNameFor(const DialogItem& item, std::string& named) {
     }
 }
 
+bool IsTabStop(HWND control) {
+    Window* c = WindowFor(control);
+    return c && (c->style & WS_TABSTOP) && c->visible && c->enabled;
+}
+
 std::vector<HWND> TabStops(HWND dialog) {
     std::vector<HWND> stops;
     if (Window* window = WindowFor(dialog))
         for (HWND child : window->children)
-            if (Window* c = WindowFor(child); c && (c->style & WS_TABSTOP) && c->visible && c->enabled)
-                stops.push_back(child);
+            if (IsTabStop(child)) stops.push_back(child);
     return stops;
+}
+
+// Where Tab (or Shift+Tab) goes from a control: the next (previous) tab stop
+// after (before) it in the dialog's order, wrapping around. So Tab from a
+// control that is no tab stop itself, such as an unchecked radio button
+// that has the focus, goes on from where that control stands. Without a
+// focused control of the dialog, the first (last) tab stop.
+HWND NextTabStop(HWND dialog, HWND from, bool backward) {
+    Window* window = WindowFor(dialog);
+    if (!window || window->children.empty()) return nullptr;
+    const std::vector<HWND>& children = window->children;
+    const size_t count = children.size();
+    size_t at = static_cast<size_t>(std::find(children.begin(), children.end(), from) - children.begin());
+    if (at == count) at = backward ? 0 : count - 1;  // so that the first step lands on the first (last) child
+    for (size_t step = 1; step <= count; ++step) {
+        HWND candidate = children[(at + (backward ? count - step % count : step)) % count];
+        if (IsTabStop(candidate)) return candidate;
+    }
+    return nullptr;
 }
 
 // Makes a push button the one that Enter presses, with the default style.
@@ -201,14 +223,8 @@ bool HandleDialogKey(HWND dialog, const MSG& message) {
     if (message.message != WM_KEYDOWN || !message.hwnd || !IsDescendant(message.hwnd, dialog)) return false;
     switch (message.wParam) {
         case VK_TAB: {
-            std::vector<HWND> stops = TabStops(dialog);
-            if (stops.empty()) return true;
-            auto at = std::find(stops.begin(), stops.end(), FocusedChildOf(dialog));
-            bool backward = Current().keysDownForMessages[VK_SHIFT];
-            size_t index;
-            if (at == stops.end()) index = backward ? stops.size() - 1 : 0;
-            else index = (static_cast<size_t>(at - stops.begin()) + (backward ? stops.size() - 1 : 1)) % stops.size();
-            FocusByNavigation(dialog, stops[index]);
+            if (HWND next = NextTabStop(dialog, FocusedChildOf(dialog), Current().keysDownForMessages[VK_SHIFT]))
+                FocusByNavigation(dialog, next);
             return true;
         }
         case VK_RETURN:
@@ -239,14 +255,12 @@ void RunModalLoop(HWND dialog) {
         DialogState* state = DialogOf(dialog);
         if (!state || state->ended) return;
         // A dialog that no input can ever reach (the headless display with
-        // nothing scheduled) would wait for ever: the run ends instead.
-        if (!MessageCanArrive(MessageFilter{})) {
-            std::fprintf(stderr,
-                         "kestrova: no input can come to the dialog on the headless display; "
-                         "it runs on X11 (DISPLAY)\n");
-            std::fflush(stderr);
-            std::exit(1);
-        }
+        // nothing scheduled) would wait for ever: the loop gives up, so that
+        // a test fails alone and the start-up ends the run with this line.
+        if (!MessageCanArrive(MessageFilter{}))
+            throw win32test::LoopStalled(
+                "no input can come to the dialog on the headless display; "
+                "it runs on X11 (DISPLAY)");
         MSG message;
         if (!WaitForMessage(message, MessageFilter{})) {
             PostQuitMessage(static_cast<int>(message.wParam));
@@ -269,7 +283,16 @@ INT_PTR RunDialog(HWND dialog, HWND owner, HWND ownerFocus) {
     bool ownerWasEnabled = ownerWindow && ownerWindow->enabled;
     if (ownerWindow) ownerWindow->enabled = false;
     manager.open.push_back(dialog);
-    RunModalLoop(dialog);
+    try {
+        RunModalLoop(dialog);
+    } catch (const win32test::LoopStalled&) {
+        // The dialog goes as if it had ended, so that the platform is whole
+        // for whatever handles the stall.
+        manager.open.erase(std::remove(manager.open.begin(), manager.open.end(), dialog), manager.open.end());
+        DestroyWindow(dialog);
+        if ((ownerWindow = WindowFor(owner)) && ownerWasEnabled) ownerWindow->enabled = true;
+        throw;
+    }
     manager.open.erase(std::remove(manager.open.begin(), manager.open.end(), dialog), manager.open.end());
     INT_PTR result = DialogOf(dialog) ? DialogOf(dialog)->result : 0;
     DestroyWindow(dialog);

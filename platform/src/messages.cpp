@@ -6,10 +6,10 @@
 // message pending: it is made when retrieved, not queued when due. A timer
 // keeps its phase: its ticks fall due at whole periods after SetTimer.
 #include <windows.h>
+#include <win32_test.h>
 
 #include <algorithm>
 #include <cstdio>
-#include <cstdlib>
 
 #include "ascii.h"
 #include "call_record.h"
@@ -63,14 +63,6 @@ void RunDueActions() {
         session.timedActions.erase(first);
         action();
     }
-}
-
-[[noreturn]] void Stalled() {
-    std::fprintf(stderr,
-                 "message loop stalled: no message is queued, no timer runs and nothing is scheduled, "
-                 "so the loop could never receive another message\n");
-    std::fflush(stderr);
-    std::abort();
 }
 
 }  // namespace
@@ -185,7 +177,7 @@ BOOL WaitForMessage(MSG& message, const MessageFilter& filter) {
     for (;;) {
         HeedEndRequest();
         if (RetrieveMessage(message, filter, true)) break;
-        if (!AdvanceWhileIdle()) Stalled();
+        if (!AdvanceWhileIdle()) throw win32test::LoopStalled();
     }
     return message.message != WM_QUIT;
 }
@@ -349,3 +341,14 @@ BOOL WINAPI KillTimer(HWND window, UINT_PTR timerId) {
 }
 
 }  // extern "C"
+
+namespace win32test {
+
+LoopStalled::LoopStalled()
+    : std::runtime_error(
+          "message loop stalled: no message is queued, no timer runs and nothing is scheduled, "
+          "so the loop could never receive another message") {}
+
+LoopStalled::LoopStalled(const std::string& why) : std::runtime_error(why) {}
+
+}  // namespace win32test

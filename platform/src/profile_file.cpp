@@ -53,7 +53,7 @@ bool CanStore(std::string_view section, std::string_view key, std::string_view v
     for (std::string_view text : {section, key, value})
         if (text.find('\0') != std::string_view::npos) return false;
     if (key.find('=') != std::string_view::npos) return false;
-    if (!key.empty() && (key.front() == ';' || key.front() == '[')) return false;
+    if (!key.empty() && key.front() == '[') return false;
     // A trailing lead byte would take the closing ']' as its second byte.
     const std::string header = "[" + std::string(section) + "]";
     return FindLastSectionClose(header, utf8) == header.size() - 1;
@@ -72,7 +72,7 @@ ProfileSection* FindSection(ProfileDocument& document, std::string_view name) {
 
 ProfileEntry* FindKey(ProfileSection& section, std::string_view name) {
     for (auto& entry : section.entries)
-        if (entry.kind == ProfileEntry::Kind::Key && ProfileNamesMatch(entry.name, name)) return &entry;
+        if (ProfileNamesMatch(entry.name, name)) return &entry;
     return nullptr;
 }
 
@@ -104,10 +104,7 @@ ProfileDocument ParseProfile(std::string_view text) {
         }
         ProfileEntry entry;
         if (UpToNul(line).empty()) continue;  // nothing before a NUL: as good as blank
-        if (line.front() == ';') {
-            entry.kind = ProfileEntry::Kind::Comment;
-            entry.name = UpToNul(line);
-        } else if (const std::size_t equals = line.find('='); equals != std::string_view::npos) {
+        if (const std::size_t equals = line.find('='); equals != std::string_view::npos) {
             entry.name = UpToNul(line.substr(0, equals));
             entry.value = std::string(UpToNul(line.substr(equals + 1)));
         } else {
@@ -223,7 +220,7 @@ std::optional<std::string> SetProfileValue(std::string_view text, std::string_vi
         if (entry->value == stored) return std::string(text);
         entry->value = stored;
     } else {
-        place->entries.push_back(ProfileEntry{ProfileEntry::Kind::Key, keyName, stored});
+        place->entries.push_back(ProfileEntry{keyName, stored});
     }
     return SerializeProfile(document);
 }

@@ -16,7 +16,9 @@
 //   name runs to the last ']' of the line, without surrounding blanks, so
 //   "[S] x]" names "S] x" and in "[S] ; note" the note is dropped. A '['
 //   without a ']' heads nothing: the line is an ordinary one.
-// - A line that starts with ';' is a comment: kept, never a key.
+// - A line that starts with ';' is no comment: it is a key like any other
+//   line, its name beginning with the ';' (";k=1" is the key ";k"). So a
+//   note in a file is a key without a value, written back as it was read.
 // - Any other line with a '=' is a key: the key is the text before the first
 //   '=', the value the text after it, both without surrounding blanks. A line
 //   with no '=' is a key without a value.
@@ -31,7 +33,7 @@
 // How a write rewrites the file: when the value changes, the whole file is
 // written anew from what was read: each section as "[name]" (a section of the
 // empty name without a header line), each key as "key=value" (a key without
-// a value as its name alone), each comment as it was read, every line ending
+// a value as its name alone), every line ending
 // in CR LF; blank lines are gone. A value that is already stored leaves the
 // file as it is, byte for byte.
 #ifndef KESTROVA_PLATFORM_PROFILE_FILE_H
@@ -49,8 +51,7 @@
 namespace platform {
 
 struct ProfileEntry {
-    enum class Kind { Key, Comment } kind = Kind::Key;
-    std::string name;                  // the key, or the comment's whole line
+    std::string name;
     std::optional<std::string> value;  // none for a line without '='
 };
 
@@ -89,7 +90,7 @@ std::optional<std::uint32_t> ProfileValueToUint(std::string_view value);
 // is stored without its leading blanks. The text itself, unchanged, when the
 // value is already stored. Nothing when the names or the value cannot be
 // stored so as to read back: a line break in any of them, a '=' in the key or
-// a key that would read as a comment or a section.
+// a key that would read as a section.
 std::optional<std::string> SetProfileValue(std::string_view text, std::string_view section, std::string_view key,
                                            std::string_view value);
 

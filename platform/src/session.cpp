@@ -91,6 +91,11 @@ void ChargeTime(uint32_t nanoseconds) {
     Session& session = Current();
     // A paced display lets the time pass between stretches of drawing.
     if (Pace* pace = session.display().DrawingPace()) return pace->Charge(nanoseconds);
+    // Most calls stay below the next millisecond: no division for them.
+    if (nanoseconds < 1000000 && session.elapsedNanoseconds + nanoseconds < 1000000) {
+        session.elapsedNanoseconds += nanoseconds;
+        return;
+    }
     uint64_t total = static_cast<uint64_t>(session.elapsedNanoseconds) + nanoseconds;
     session.elapsedNanoseconds = static_cast<uint32_t>(total % 1000000);
     if (uint32_t milliseconds = static_cast<uint32_t>(total / 1000000)) {

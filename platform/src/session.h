@@ -107,6 +107,8 @@ public:
     std::vector<WindowClass> builtInClasses;
     HandleTable<Window> windows{0x10000};
     std::vector<HWND> zOrder;  // top-level windows, topmost first
+    // A new window shows black until it is drawn on, as on Wine; else what lay beneath it.
+    bool newWindowsShowBlack = true;
     HWND activeWindow = nullptr;
     HWND focusWindow = nullptr;
     bool inputMethodSelected = false;  // at the thread's first activation
@@ -199,7 +201,7 @@ bool AdvanceWhileIdle();
 // when none can ever come.
 bool MessageCanArrive(const MessageFilter& filter);
 // Waits for and retrieves a message, as GetMessageA does; a loop that can
-// never receive another message aborts the process with a diagnostic.
+// never receive another message throws win32test::LoopStalled.
 BOOL WaitForMessage(MSG& message, const MessageFilter& filter);
 void RemoveTimersOf(HWND window);
 void MarkForPaint(Window& window);

@@ -72,7 +72,16 @@ int StartUp(int argc, char** argv, const ProgramSettings* settings) {
     InstallTerminationHandlers();
     StartDisplay(request.target, request.pace);
     std::string tailBuffer = request.tail;  // WinMain may write into its tail
-    int result = WinMain(ProgramInstance(), nullptr, tailBuffer.data(), SW_SHOWDEFAULT);
+    int result = 0;
+    try {
+        result = WinMain(ProgramInstance(), nullptr, tailBuffer.data(), SW_SHOWDEFAULT);
+    } catch (const win32test::LoopStalled& stalled) {
+        // Only a display on which no input can come (headless) stalls: the
+        // run ends with one line and a failure.
+        std::fprintf(stderr, "kestrova: %s\n", stalled.what());
+        std::fflush(stderr);
+        return 1;
+    }
 
     // Ended by a signal: the windows have closed and the program has let go
     // of its canvas; the display goes, and the signal ends the process, as

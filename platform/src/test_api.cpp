@@ -33,6 +33,10 @@ void SetDesktop(const std::function<COLORREF(int x, int y)>& picture) {
     display.SetDesktop(std::move(pixels));
 }
 
+void SetNewWindowPicture(NewWindowPicture picture) {
+    Current().newWindowsShowBlack = picture == NewWindowPicture::Black;
+}
+
 COLORREF ScreenPixel(int x, int y) {
     Display& display = Current().display();
     if (x < 0 || y < 0 || x >= display.Width() || y >= display.Height()) return kInvalidColour;

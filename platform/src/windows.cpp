@@ -85,7 +85,8 @@ bool Activate(HWND handle, HWND previous) {
 
 // What a top-level window created visible goes through inside
 // CreateWindowExA: it is shown (black where nothing is drawn, as a new window
-// has no picture of its own), activated, its frame painted and its
+// has no picture of its own on Wine; a test may have it show what lay
+// beneath instead, as on a Windows desktop), activated, its frame painted and its
 // background erased; a paint stays pending. A window that appears under the
 // cursor gets a mouse move.
 bool ShowNewTopLevel(HWND handle) {
@@ -103,7 +104,7 @@ bool ShowNewTopLevel(HWND handle) {
     window->style |= WS_VISIBLE;
     window->visible = true;
     MarkForPaint(*window);
-    FillScreenRect(window->rect, RGB(0, 0, 0));
+    if (Current().newWindowsShowBlack) FillScreenRect(window->rect, RGB(0, 0, 0));
     if (!Send(handle, WM_GETICON, ICON_BIG) || !Send(handle, WM_GETICON, ICON_SMALL)) return false;
     if (!Activate(handle, Current().activeWindow)) return false;
     if (!Send(handle, WM_NCPAINT, 1)) return false;

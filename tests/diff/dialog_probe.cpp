@@ -251,6 +251,38 @@ void RunStep(HWND dialog) {
         case 44:
             probe::Line("Home, 9: %s", Text(dialog, 3006).c_str());
             break;
+        // Tab from a radio button that has the focus but is not a tab stop
+        // (it is not checked): each set with another button checked.
+        case 45: case 46: case 47: case 48: {
+            static const struct {
+                int focused, checked;
+            } unchecked[] = {{3002, 3001}, {3010, 3005}, {3012, 3011}, {3004, 3010}};
+            if (step > 46) probe::Line("Tab from the unchecked %d: focus on %d", unchecked[step - 47].focused, FocusId());
+            const auto& c = unchecked[step - 46];
+            for (int id : kRadios) SendDlgItemMessageA(dialog, id, BM_SETCHECK, BST_UNCHECKED, 0);
+            for (int id : {3001, 3005, 3011}) SendDlgItemMessageA(dialog, id, BM_SETCHECK, BST_CHECKED, 0);
+            SendDlgItemMessageA(dialog, c.checked == 3010 ? 3005 : c.checked, BM_SETCHECK, BST_UNCHECKED, 0);
+            SendDlgItemMessageA(dialog, c.checked, BM_SETCHECK, BST_CHECKED, 0);
+            SetFocus(GetDlgItem(dialog, c.focused));
+            probe::Line("focus set on the unchecked %d: focus on %d", c.focused, FocusId());
+            ShowChecks(dialog, "before its Tab");
+            PostKey(VK_TAB);
+            break;
+        }
+        case 49:
+            probe::Line("Tab from the unchecked %d: focus on %d", 3004, FocusId());
+            // The focused radio button of a set loses its check, and with it its tab stop.
+            for (int id : {3004, 3005, 3010}) SendDlgItemMessageA(dialog, id, BM_SETCHECK, BST_UNCHECKED, 0);
+            SendDlgItemMessageA(dialog, 3005, BM_SETCHECK, BST_CHECKED, 0);
+            SetFocus(GetDlgItem(dialog, 3005));
+            SendDlgItemMessageA(dialog, 3005, BM_SETCHECK, BST_UNCHECKED, 0);
+            SendDlgItemMessageA(dialog, 3004, BM_SETCHECK, BST_CHECKED, 0);
+            PostKey(VK_TAB);
+            break;
+        case 50:
+            probe::Line("Tab from 3005 after its check went to 3004: focus on %d", FocusId());
+            ShowChecks(dialog, "after that Tab");
+            break;
         default:
             EndDialog(dialog, 7);
             return;

@@ -101,5 +101,14 @@ int WINAPI WinMain(HINSTANCE, HINSTANCE, LPSTR, int) {
     Read("probe_nul.ini", "T", "m");
     Write("probe_nul.ini", "S", "k", "2");
     Read("probe_layout.ini", "", "keep");
+
+    // Lines whose key begins with ';': read, changed and added.
+    for (const char* key : {";a", "a", ";b", ";c", "d", "; e", ";", ""}) Read("probe_semicolon.ini", "S", key);
+    Read("probe_semicolon.ini", ";T", "x");
+    Write("probe_semicolon.ini", "S", ";a", "50");
+    Read("probe_semicolon.ini", "S", ";a");
+    Write("probe_semicolon.ini", "U", ";new", "11");
+    Read("probe_semicolon.ini", "U", ";new");
+    Write("probe_semicolon.ini", "U", "k", "2");
     return 0;
 }

@@ -19,6 +19,52 @@ const char* Phase(DWORD sinceStart, DWORD period) {
     return sinceStart % period < kSlack ? "on the timer's period" : "off the timer's period";
 }
 
+// Which windows' ticks of timer 7 wait, taken from the queue.
+std::string TicksWaiting(HWND first, HWND second) {
+    bool fromFirst = false, fromSecond = false, fromOther = false;
+    MSG message;
+    while (PeekMessageA(&message, nullptr, WM_TIMER, WM_TIMER, PM_REMOVE)) {
+        if (message.wParam != 7) fromOther = true;
+        else if (message.hwnd == first) fromFirst = true;
+        else if (message.hwnd == second) fromSecond = true;
+        else fromOther = true;
+    }
+    std::string shown = std::string("first ") + (fromFirst ? "yes" : "no") + ", second " + (fromSecond ? "yes" : "no");
+    return fromOther ? shown + ", and another" : shown;
+}
+
+// Two windows with the same timer identifier: each window's timer is its own.
+void ProbeTwoWindows(HINSTANCE instance, HWND first) {
+    HWND second = CreateWindowExA(0, "ProbeTimerClass", "", WS_POPUP | WS_VISIBLE, 100, 0, 100, 100, nullptr, nullptr,
+                                  instance, nullptr);
+    MSG message;
+    while (PeekMessageA(&message, nullptr, 0, 0, PM_REMOVE)) DispatchMessageA(&message);
+
+    probe::Line("SetTimer(first, 7) returns %u", static_cast<unsigned>(SetTimer(first, 7, 30, nullptr)));
+    probe::Line("SetTimer(second, 7) returns %u", static_cast<unsigned>(SetTimer(second, 7, 30, nullptr)));
+    Sleep(80);
+    probe::Line("both set, ticks of timer 7: %s", TicksWaiting(first, second).c_str());
+
+    probe::Line("KillTimer(first, 7): %d", KillTimer(first, 7) != 0);
+    Sleep(80);
+    probe::Line("first killed, ticks of timer 7: %s", TicksWaiting(first, second).c_str());
+    probe::Line("KillTimer(first, 7) again: %d", KillTimer(first, 7) != 0);
+
+    // Setting the second's again to a long period replaces only its own.
+    probe::Line("SetTimer(first, 7) again returns %u", static_cast<unsigned>(SetTimer(first, 7, 30, nullptr)));
+    SetTimer(second, 7, 100000, nullptr);
+    Sleep(80);
+    probe::Line("second set to a long period, ticks of timer 7: %s", TicksWaiting(first, second).c_str());
+
+    probe::Line("KillTimer(second, 7): %d", KillTimer(second, 7) != 0);
+    Sleep(80);
+    probe::Line("second killed, ticks of timer 7: %s", TicksWaiting(first, second).c_str());
+    probe::Line("KillTimer(second, 7) again: %d", KillTimer(second, 7) != 0);
+    probe::Line("KillTimer(first, 7): %d", KillTimer(first, 7) != 0);
+    probe::Line("KillTimer(no window, 7): %d", KillTimer(nullptr, 7) != 0);
+    DestroyWindow(second);
+}
+
 }  // namespace
 
 int WINAPI WinMain(HINSTANCE instance, HINSTANCE, LPSTR, int) {
@@ -70,6 +116,8 @@ int WINAPI WinMain(HINSTANCE instance, HINSTANCE, LPSTR, int) {
     }
     probe::Line("KillTimer with what SetTimer returned: %d", KillTimer(window, timer) != 0);
     probe::Line("KillTimer with identifier 0: %d", KillTimer(window, 0) != 0);
+
+    ProbeTwoWindows(instance, window);
     DestroyWindow(window);
     return 0;
 }

@@ -301,6 +301,41 @@ TEST_F(DialogManagerTest, TabAndShiftTabVisitTheTabStopsInTemplateOrder) {
                                          ID_SECOND_EDIT, ID_FIRST_EDIT}));
 }
 
+// Tab from a focused control that is no tab stop (an unchecked radio button,
+// a label) goes on to the next tab stop after it in template order, and
+// Shift+Tab to the one before it, not to the dialog's first or last.
+TEST_F(DialogManagerTest, TabFromAFocusedControlThatIsNoTabStopGoesOnFromWhereItStands) {
+    struct Case {
+        int focused;
+        bool backward;
+        int expected;
+    };
+    // ID_FIRST_A and ID_SECOND_C are checked, so they alone of the radio buttons are tab stops.
+    const Case cases[] = {
+        {ID_FIRST_B, false, ID_SECOND_C},  {ID_SECOND_A, false, ID_SECOND_C}, {ID_SECOND_B, false, ID_SECOND_C},
+        {ID_FRAME, false, ID_FIRST_A},     {ID_SECOND_B, true, ID_FIRST_A},   {ID_FIRST_B, true, ID_FIRST_A},
+        {ID_SECOND_A, true, ID_FIRST_A},   {ID_FRAME, true, ID_OTHER},
+    };
+    dialogLog.onInit = [](HWND dialog) {
+        SendDlgItemMessageA(dialog, ID_FIRST_A, BM_SETCHECK, BST_CHECKED, 0);
+        SendDlgItemMessageA(dialog, ID_SECOND_C, BM_SETCHECK, BST_CHECKED, 0);
+    };
+    std::vector<std::function<void()>> actions;
+    for (const Case& c : cases) {
+        actions.push_back([&c] {
+            SetFocus(GetDlgItem(win32test::OpenDialog(), c.focused));
+            if (c.backward) win32test::KeyDown(VK_SHIFT);
+            win32test::PressKey(VK_TAB);
+            if (c.backward) win32test::KeyUp(VK_SHIFT);
+        });
+        actions.push_back([&c] {
+            EXPECT_EQ(win32test::FocusedControlId(), c.expected) << "from " << c.focused << (c.backward ? " back" : "");
+        });
+    }
+    actions.push_back([] { win32test::PressKey(VK_ESCAPE); });
+    Run(actions);
+}
+
 struct KeyCase {
     const char* name;
     int focusOn;  // 0: leave the first tab stop focused
@@ -553,14 +588,34 @@ TEST_F(DialogManagerTest, ADialogWithoutTabStopsStillRunsAndEnds) {
 }  // namespace
 
 // With nothing queued or scheduled, no input can ever reach a modal dialog
-// on the headless display: the run ends with one line and exit code 1, the
-// dialog procedure having opened it, instead of waiting for ever or aborting.
-using DialogManagerDeathTest = DialogManagerTest;
-
-TEST_F(DialogManagerDeathTest, ADialogThatNoInputCanReachEndsTheRunWithOneLine) {
-    EXPECT_EXIT(Run({}), ::testing::ExitedWithCode(1),
-                "^kestrova: no input can come to the dialog on the headless display[^\n]*\n$");
-    // A message box is a modal dialog too.
-    EXPECT_EXIT(MessageBoxA(nullptr, "text", "caption", MB_OK), ::testing::ExitedWithCode(1),
-                "^kestrova: no input can come to the dialog on the headless display[^\n]*\n$");
+// on the headless display: its loop gives up, instead of waiting for ever or
+// aborting, with the reason that the start-up prints as the run's one line
+// before it ends with exit code 1 (tests/native/run_headless_dialog.py). The
+// dialog is gone and its owner usable again, so only the test that met the
+// stall fails.
+TEST_F(DialogManagerTest, ADialogThatNoInputCanReachGivesUpWithItsReason) {
+    const std::string reason = "no input can come to the dialog on the headless display; it runs on X11 (DISPLAY)";
+    WNDCLASSA plain{};
+    plain.lpfnWndProc = DefWindowProcA;
+    plain.lpszClassName = "Owner";
+    ASSERT_NE(RegisterClassA(&plain), 0);
+    HWND owner = CreateWindowExA(0, "Owner", "", WS_POPUP | WS_VISIBLE, 0, 0, 50, 50, nullptr, nullptr, nullptr,
+                                 nullptr);
+    win32test::RunUntilIdle();
+    // A dialog, and a message box, which is a modal dialog too.
+    const std::vector<std::function<void()>> stalls = {
+        [&] { Run({}, owner); }, [&] { MessageBoxA(owner, "text", "caption", MB_OK); }};
+    for (const auto& stall : stalls) {
+        try {
+            stall();
+            ADD_FAILURE() << "the dialog returned";
+        } catch (const win32test::LoopStalled& stalled) {
+            EXPECT_EQ(stalled.what(), reason);
+        }
+        EXPECT_EQ(win32test::OpenDialog(), nullptr);
+    }
+    EXPECT_EQ(dialogLog.messages.front(), static_cast<UINT>(WM_INITDIALOG)) << "the procedure opened the dialog";
+    // The owner takes the next dialog as before, and gets the activation back.
+    EXPECT_EQ(Run({[] { win32test::PressKey(VK_ESCAPE); }}, owner), 22);
+    EXPECT_EQ(GetActiveWindow(), owner);
 }

@@ -194,7 +194,11 @@ TEST_F(ProfileTest, FindsSectionsAndKeysByTheirNames) {
         {"are the section of the empty name", "k=1\r\n[S]\r\n", "", "k", 1},
         {"a key of another section", "[T]\r\nk=1\r\n[S]\r\n", "S", "k", 99},
         {"a line without '='", "[S]\r\nk\r\n", "S", "k", 99},
-        {"a comment", "[S]\r\n;k=1\r\n", "S", "k", 99},
+        // A line that starts with ';' is a key whose name starts with it.
+        {"a ';' line is no key of the name after the ';'", "[S]\r\n;k=1\r\n", "S", "k", 99},
+        {"but the key of its own name", "[S]\r\n;k=1\r\n", "S", ";k", 1},
+        {"without its blanks", "[S]\r\n ; k = 8 \r\n", "S", "; k", 8},
+        {"even a bare ';'", "[S]\r\n;=9\r\n", "S", ";", 9},
         {"the first '=' ends the key", "[S]\r\nk=1=2\r\n", "S", "k", 1},
         {"LF lines", "[S]\nj=1\nk=2\n", "S", "k", 2},
         {"lone CR lines", "[S]\rj=1\rk=2", "S", "k", 2},
@@ -263,6 +267,8 @@ TEST_F(ProfileTest, WritesTheFileAnewAsTheSystemDoes) {
         {"only a byte-order mark", "\xEF\xBB\xBF", "S", "k", "2", "\xEF\xBB\xBF[S]\r\nk=2\r\n"},
         {"lone CR lines", "[S]\rk=1\rj=2", "S", "k", "3", "[S]\r\nk=3\r\nj=2\r\n"},
         {"NUL ends names and values", "[S]\r\nk=1\0z\r\n[T\0]\r\n"s, "S", "k", "2", "[S]\r\nk=2\r\n[T]\r\n"},
+        {"a key that starts with ';'", "[S]\r\n;k=1\r\n; j = 2 \r\n", "S", ";k", "3", "[S]\r\n;k=3\r\n; j=2\r\n"},
+        {"a new one", "[S]\r\n", "S", ";new", "4", "[S]\r\n;new=4\r\n"},
         {"a 1 MB line", "[S]\r\n; " + longLine + "\r\nk=1\r\n", "S", "k", "2", "[S]\r\n; " + longLine + "\r\nk=2\r\n"},
     };
     for (const Case& c : cases) {
@@ -302,7 +308,6 @@ TEST_F(ProfileTest, RefusesWhatItCannotStore) {
         {"S", "k", "2", nullptr},
         {"S", "k", "2", ""},
         {"S", "k=j", "2", "k.ini"},
-        {"S", ";k", "2", "k.ini"},
         {"S", "[k", "2", "k.ini"},
         {"S", "k", "2\r\n[T]", "k.ini"},
         {"S\n", "k", "2", "k.ini"},

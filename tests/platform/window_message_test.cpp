@@ -375,6 +375,88 @@ TEST_F(WindowMessageTest, EraseFillsWithTheClassBrushUnlessTheWindowRefuses) {
     DestroyWindow(second);
 }
 
+// Where new windows show what lay beneath them, as on a Windows desktop, only
+// the erase with the class brush tells a window's own picture from the desktop.
+TEST_F(WindowMessageTest, WhereNewWindowsShowWhatLayBeneathOnlyTheEraseBlackensThem) {
+    win32test::SetDesktop([](int x, int y) { return RGB(x, y, 9); });
+    win32test::SetNewWindowPicture(win32test::NewWindowPicture::WhatLayBeneath);
+    Register(static_cast<HBRUSH>(GetStockObject(BLACK_BRUSH)));
+    bool refuse = false;
+    reaction = [&](HWND, UINT message, WPARAM, LPARAM) -> LRESULT {
+        return message == WM_ERASEBKGND && refuse ? 0 : -2;
+    };
+    HWND erased = CreateWindowExA(0, "Recording", "", WS_POPUP | WS_VISIBLE, 0, 0, 50, 50, nullptr, nullptr,
+                                  nullptr, nullptr);
+    refuse = true;
+    HWND neverErased = CreateWindowExA(0, "Recording", "", WS_POPUP | WS_VISIBLE, 100, 0, 50, 50, nullptr, nullptr,
+                                       nullptr, nullptr);
+    win32test::RunUntilIdle();
+    EXPECT_EQ(win32test::ScreenPixel(10, 10), RGB(0, 0, 0)) << "erased with its class brush";
+    EXPECT_EQ(win32test::ScreenPixel(110, 10), RGB(110, 10, 9)) << "never erased: what lay beneath";
+    DestroyWindow(neverErased);
+    DestroyWindow(erased);
+}
+
+// A loop that could never receive another message throws, so that the test
+// that made it fails alone; a Reset makes the platform whole again.
+TEST_F(WindowMessageTest, ALoopThatCanNeverGetAMessageThrowsAndResetRecovers) {
+    Register();
+    HWND window = Create();
+    win32test::RunUntilIdle();  // the first paint
+    MSG message{};
+    EXPECT_THROW(GetMessageA(&message, nullptr, 0, 0), win32test::LoopStalled);
+    try {
+        GetMessageA(&message, window, 0, 0);
+        ADD_FAILURE() << "a window's loop with nothing to come returned";
+    } catch (const win32test::LoopStalled& stalled) {
+        EXPECT_NE(std::string(stalled.what()).find("message loop stalled"), std::string::npos);
+    }
+    SetTimer(window, 1, 100, nullptr);
+    EXPECT_TRUE(GetMessageA(&message, nullptr, 0, 0)) << "a timer gives the loop something to wait for";
+    EXPECT_EQ(message.message, static_cast<UINT>(WM_TIMER));
+
+    win32test::Reset(320, 200);
+    Register();
+    Create();
+    win32test::WhenIdle([] { PostQuitMessage(4); });
+    EXPECT_FALSE(win32test::RunFor(100));
+}
+
+// Two windows with the same timer identifier have a timer each: killing or
+// setting one window's leaves the other's running as it was.
+TEST_F(WindowMessageTest, TwoWindowsTimersOfOneIdentifierAreEachTheirOwn) {
+    Register();
+    HWND first = Create(WS_POPUP | WS_VISIBLE, 100, 100);
+    HWND second = CreateWindowExA(0, "Recording", "", WS_POPUP | WS_VISIBLE, 100, 0, 100, 100, nullptr, nullptr,
+                                  nullptr, nullptr);
+    std::vector<std::pair<HWND, uint32_t>> ticks;
+    reaction = [&](HWND window, UINT message, WPARAM wParam, LPARAM) -> LRESULT {
+        if (message == WM_TIMER && wParam == 7) ticks.emplace_back(window, win32test::Now());
+        return -2;
+    };
+    win32test::RunUntilIdle();
+    EXPECT_EQ(SetTimer(first, 7, 100, nullptr), 7u);
+    EXPECT_EQ(SetTimer(second, 7, 100, nullptr), 7u);
+    win32test::RunFor(100);
+    EXPECT_EQ(ticks, (std::vector<std::pair<HWND, uint32_t>>{{first, 100}, {second, 100}}));
+
+    ticks.clear();
+    EXPECT_TRUE(KillTimer(first, 7));
+    EXPECT_FALSE(KillTimer(first, 7));
+    win32test::RunFor(200);
+    EXPECT_EQ(ticks, (std::vector<std::pair<HWND, uint32_t>>{{second, 200}, {second, 300}}));
+
+    // Setting the first's again, and the second's to another period, replaces only its own.
+    ticks.clear();
+    SetTimer(first, 7, 50, nullptr);
+    SetTimer(second, 7, 1000, nullptr);
+    win32test::RunFor(100);
+    EXPECT_EQ(ticks, (std::vector<std::pair<HWND, uint32_t>>{{first, 350}, {first, 400}}));
+    EXPECT_FALSE(KillTimer(nullptr, 7)) << "no window's timer is a thread's";
+    EXPECT_TRUE(KillTimer(second, 7));
+    EXPECT_TRUE(KillTimer(first, 7));
+}
+
 TEST_F(WindowMessageTest, StaleAndNullHandlesDoNothing) {
     Register();
     HWND window = Create();

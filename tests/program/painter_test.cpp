@@ -1,6 +1,7 @@
 // The painter through the saver window: the canvas, the tick's rhythm,
 // bursts and washes, drawn on the headless screen with scripted or seeded
 // random draws.
+#include <cstdio>
 #include <deque>
 #include <map>
 #include <set>
@@ -12,6 +13,7 @@
 
 #include "painter/canvas.h"
 #include "painter/painter.h"
+#include "calendar_time.h"
 #include "painter/random.h"
 #include "program_test_support.h"
 
@@ -277,6 +279,94 @@ INSTANTIATE_TEST_SUITE_P(Spreads, BurstSpreadTest,
                                            SpreadCase{0, 9999, 3},    // 0.9998 x 4 = 3.9992
                                            SpreadCase{1, 100, 0}));   // sqrt(0.01) x 4 = 0.4
 
+struct TransparencyCase {
+    INT draw;
+    bool transparent;
+};
+
+class BurstTransparencyTest : public PainterTest, public ::testing::WithParamInterface<TransparencyCase> {};
+
+// One burst in ten is transparent: the draw's remainder by 10 is 5. The
+// draws tell 10 from its neighbours: 14 and 50 leave 5 by 9, 16 and 60 by 11.
+// Over a desktop start under white, a transparent dot shows the desktop and
+// an opaque one its colour.
+TEST_P(BurstTransparencyTest, ADrawLeavingFiveByTenMakesTheBurstTransparent) {
+    const TransparencyCase& c = GetParam();
+    Prepare(96, 64, {{averageRadiusKey, 2}, {densityNormalKey, 1}, {transparentBurstsKey, 1}});
+    win32test::SetDesktop(Gradient);
+    Start();
+    Tick();
+    FillWindow(kWhite);
+    // R = 0 % 2 + 1 = 1: one pass of one dot, at the centre whatever its two draws.
+    script = {40, 30, 0, c.draw, 0x40, 0x80, 0xC0, 0, 0};
+    drawsTaken = 0;
+    Tick();
+    const COLORREF expected = c.transparent ? Gradient(40, 30) : COLORREF{0xC08040};
+    EXPECT_EQ(PixelsNot(kWhite), (std::map<std::pair<int, int>, COLORREF>{{{40, 30}, expected}}));
+    EXPECT_EQ(drawsTaken, c.transparent ? 6 : 9) << "a transparent burst takes no colour draws";
+}
+
+INSTANTIATE_TEST_SUITE_P(Draws, BurstTransparencyTest,
+                         ::testing::Values(TransparencyCase{5, true}, TransparencyCase{15, true},
+                                           TransparencyCase{95, true}, TransparencyCase{2147483645, true},
+                                           TransparencyCase{0, false}, TransparencyCase{4, false},
+                                           TransparencyCase{6, false}, TransparencyCase{14, false},
+                                           TransparencyCase{16, false}, TransparencyCase{50, false},
+                                           TransparencyCase{60, false}, TransparencyCase{2147483647, false}),
+                         [](const auto& info) {
+                             return std::string(info.param.transparent ? "Transparent" : "Opaque") +
+                                    std::to_string(info.param.draw);
+                         });
+
+// Over many bursts of the generator, about one in ten is transparent.
+TEST_F(PainterTest, AboutOneBurstInTenIsTransparent) {
+    Prepare(32, 32, {{averageRadiusKey, 0}, {transparentBurstsKey, 1}, {washIntervalKey, 1000000}});
+    Start();
+    constexpr int kBursts = 20000;
+    int transparent = 0;
+    for (int burst = 0; burst < kBursts; ++burst) {
+        // A radius of 0 takes the two centre draws, the transparency draw and,
+        // unless transparent, three colour draws, all from the generator.
+        const int before = drawsTaken;
+        Tick();
+        if (drawsTaken - before == 3) ++transparent;
+    }
+    // 2000 expected; a share of one in nine or eleven is over 200 away, the spread about 42.
+    EXPECT_NEAR(transparent, kBursts / 10, 150);
+}
+
+struct CentreCase {
+    int width, height;
+    INT drawX, drawY;
+};
+
+class BurstCentreTest : public PainterTest, public ::testing::WithParamInterface<CentreCase> {};
+
+// The centre's x is its draw's remainder by the width, its y by the height,
+// on screens that are wider than tall and taller than wide; each case's draws
+// would put the dot elsewhere were the two sizes exchanged.
+TEST_P(BurstCentreTest, TheCentreFallsAnywhereOnAScreenThatIsNotSquare) {
+    const CentreCase& c = GetParam();
+    const int x = c.drawX % c.width, y = c.drawY % c.height;
+    ASSERT_NE((c.drawY % c.width) % c.height, y) << "the case cannot tell the height from the width";
+    ASSERT_NE((c.drawX % c.height) % c.width, x) << "the case cannot tell the width from the height";
+    Prepare(c.width, c.height, {{averageRadiusKey, 2}, {transparentBurstsKey, 0}, {startOnDesktopKey, 0}});
+    Start();
+    Tick();
+    FillWindow(kBlack);
+    script = {c.drawX, c.drawY, 0, 0x11, 0x22, 0x33, 0, 0};
+    Tick();
+    EXPECT_EQ(PixelsNot(kBlack), (std::map<std::pair<int, int>, COLORREF>{{{x, y}, 0x332211}}));
+}
+
+INSTANTIATE_TEST_SUITE_P(Screens, BurstCentreTest,
+                         ::testing::Values(CentreCase{60, 16, 100, 100}, CentreCase{16, 60, 100, 100},
+                                           CentreCase{1920, 1080, 2147483647, 2147483646},
+                                           CentreCase{1080, 1920, 1999, 1999}),
+                         [](const auto& info) {
+                             return std::to_string(info.param.width) + "x" + std::to_string(info.param.height);
+                         });
+
 // ---- Input during a tick ---------------------------------------------------
 
 TEST_F(PainterTest, InputWaitingBeforeABurstLeavesItCountedButUnpainted) {
@@ -314,6 +404,55 @@ TEST_F(PainterTest, InputWaitingBeforeAWashResetsTheCounterAndPaintsNothing) {
     EXPECT_EQ(win32test::CountCalls(kMousePeek), 10u + 4 * 32);
     EXPECT_EQ(SaverCanvas.burstCounter, 1);
 }
+
+struct WaitingMessageCase {
+    UINT message;
+    bool stops;
+};
+
+class WaitingMessageTest : public PainterTest, public ::testing::WithParamInterface<WaitingMessageCase> {};
+
+// The keyboard messages 0x0100 to 0x0108 and the mouse messages 0x0200 to
+// 0x0209 stop a burst and a wash, and stay queued; the messages just beyond
+// either end of either range do not.
+TEST_P(WaitingMessageTest, KeyboardAndMouseMessagesOfEitherEndStopBurstsAndWashes) {
+    const WaitingMessageCase& c = GetParam();
+    Prepare(32, 32, {{averageRadiusKey, 2}, {transparentBurstsKey, 0}, {startOnDesktopKey, 0}, {washIntervalKey, 5}});
+    Start();
+    Tick();  // the black snapshot
+    FillWindow(kBlack);
+    auto waiting = [&] {
+        MSG message;
+        return PeekMessageA(&message, window, c.message, c.message, PM_NOREMOVE) != 0;
+    };
+
+    ASSERT_TRUE(PostMessageA(window, c.message, 0, 0));
+    script = {10, 12, 0, 0x11, 0x22, 0x33, 0, 0};
+    Tick();
+    EXPECT_EQ(PixelsNot(kBlack).empty(), c.stops) << "the burst's dot";
+    EXPECT_TRUE(waiting());
+
+    FillWindow(kWhite);
+    SaverCanvas.burstCounter = SaverSettings.washInterval;
+    drawsTaken = 0;
+    Tick();
+    EXPECT_EQ(PixelsNot(kWhite).empty(), c.stops) << "the wash restores black unless it stopped";
+    if (c.stops) EXPECT_EQ(drawsTaken, 0) << "a stopped wash takes no draw, nor does a burst follow";
+    else EXPECT_GT(drawsTaken, 20) << "the wash's humps, then the burst";
+    EXPECT_TRUE(waiting());
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Messages, WaitingMessageTest,
+    ::testing::Values(WaitingMessageCase{WM_KEYDOWN, true}, WaitingMessageCase{0x0108, true},
+                      WaitingMessageCase{WM_MOUSEMOVE, true}, WaitingMessageCase{WM_MBUTTONDBLCLK, true},
+                      WaitingMessageCase{0x00FF, false}, WaitingMessageCase{0x0109, false},
+                      WaitingMessageCase{0x01FF, false}, WaitingMessageCase{0x020A, false}),
+    [](const auto& info) {
+        char name[16];
+        std::snprintf(name, sizeof name, "Message%04X", info.param.message);
+        return std::string(name);
+    });
 
 // The speeds that ten humps of the given length and start give, as the wash lays them.
 std::vector<INT> HumpSpeeds(int width, int length, int start) {
@@ -367,6 +506,54 @@ TEST_F(PainterTest, InputInTheMiddleOfAWashLeavesAWavyPartlyRestoredTop) {
     EXPECT_LT(restored[0], restored[280]);  // column 280 lies under the humps' middle
     EXPECT_GT(restored[280], 0);
     EXPECT_LT(restored[280], 480);
+}
+
+// A wash keeps nothing from the wash before it: with the same draws, each
+// wash has the same speeds, and a wash cut short after s steps has every
+// column s steps from rest, whether the wash before it stopped in the middle
+// or ran to its end.
+TEST_F(PainterTest, EveryWashStartsFromRest) {
+    Prepare(640, 480, {{averageRadiusKey, 0}, {washIntervalKey, 1}, {startOnDesktopKey, 0}});
+    Start();
+    Tick();  // black snapshot
+    win32test::SetCallCosts(win32test::kWineCallCosts);
+    // Runs a wash over a white window, cut short by a key 40 ms in or not.
+    auto wash = [&](bool cutShort) {
+        FillWindow(kWhite);
+        script.clear();
+        for (int hump = 0; hump < 10; ++hump) script.insert(script.end(), {130 + hump * 7, 50 * hump});
+        SaverCanvas.burstCounter = SaverSettings.washInterval;
+        if (cutShort) win32test::At(win32test::Now() + 40, [] { win32test::KeyDown('A'); });
+        Tick();
+        MSG taken;
+        while (PeekMessageA(&taken, nullptr, 0, 0, PM_REMOVE)) {
+        }
+        return columnSpeed;
+    };
+    // The step count s at which every column stands as s steps from rest
+    // leave it, on the screen and in the tables; -1 when there is none.
+    auto stepsFromRest = [&](const std::vector<INT>& speeds) {
+        for (int steps = 1; steps < 4 * 480; ++steps) {
+            bool all = true;
+            for (int x = 0; x < 640 && all; ++x) {
+                const int rows = steps * speeds[x] / 256;
+                all = columnFilled[x] == rows && columnFraction[x] == steps * speeds[x] % 256 &&
+                      (rows == 0 || win32test::ScreenPixel(x, std::min(rows, 480) - 1) == kBlack) &&
+                      (rows >= 480 || win32test::ScreenPixel(x, rows) == kWhite) &&
+                      (rows < 2 || win32test::ScreenPixel(x, 0) == kBlack);
+            }
+            if (all) return steps;
+        }
+        return -1;
+    };
+    const std::vector<INT> speeds = wash(true);
+    EXPECT_GT(stepsFromRest(speeds), 0) << "the first wash";
+    EXPECT_EQ(wash(true), speeds);
+    EXPECT_GT(stepsFromRest(speeds), 0) << "after a wash that stopped";
+    EXPECT_EQ(wash(false), speeds);
+    EXPECT_TRUE(PixelsNot(kBlack).empty()) << "a whole wash restores every row";
+    EXPECT_EQ(wash(true), speeds);
+    EXPECT_GT(stepsFromRest(speeds), 0) << "after a wash that ran to its end";
 }
 
 // ---- The wash's shape ---------------------------------------------------------
@@ -461,14 +648,27 @@ TEST_F(PainterTest, TheDesktopStartShowsTheDesktopAtOnceAndThroughTransparencyAn
     EXPECT_TRUE(ScreenShows(Gradient));
 }
 
-TEST_F(PainterTest, TheBlackStartErasesWithTheClassBrush) {
-    Prepare(32, 16, {{startOnDesktopKey, 0}, {startOnBlackKey, 0}});
-    win32test::SetDesktop(Gradient);
-    Start();
-    EXPECT_TRUE(PixelsNot(kBlack).empty());
-    Tick();
-    HDC snapshot = SaverCanvas.snapshotDC;
-    EXPECT_EQ(win32test::SurfacePixel(snapshot, 5, 5), kBlack);
+// Wine shows a new window black, a Windows desktop what lay beneath it: on
+// either, the black start is black because it erases with the class brush,
+// and the desktop start shows the desktop because it never erases.
+TEST_F(PainterTest, EachStartShowsItsPictureWhateverANewWindowShows) {
+    for (auto picture : {win32test::NewWindowPicture::Black, win32test::NewWindowPicture::WhatLayBeneath}) {
+        for (UINT onDesktop : {0u, 1u}) {
+            SCOPED_TRACE(std::string(picture == win32test::NewWindowPicture::Black ? "black" : "beneath") +
+                         (onDesktop ? " desktop start" : " black start"));
+            Prepare(32, 16, {{startOnDesktopKey, onDesktop}, {startOnBlackKey, 0}, {averageRadiusKey, 0}});
+            win32test::SetDesktop(Gradient);
+            win32test::SetNewWindowPicture(picture);
+            Start();
+            EXPECT_EQ(ScreenShows(Gradient), onDesktop != 0);
+            if (!onDesktop) EXPECT_TRUE(PixelsNot(kBlack).empty());
+            Tick();
+            const COLORREF snapshot = win32test::SurfacePixel(SaverCanvas.snapshotDC, 5, 5);
+            EXPECT_EQ(snapshot, onDesktop ? Gradient(5, 5) : kBlack);
+            PostMessageA(window, WM_CLOSE, 0, 0);
+            EXPECT_FALSE(win32test::RunUntilIdle());
+        }
+    }
 }
 
 TEST_F(PainterTest, AWashOfAScreenWiderThan1024RestoresEveryColumn) {
@@ -480,6 +680,55 @@ TEST_F(PainterTest, AWashOfAScreenWiderThan1024RestoresEveryColumn) {
     Tick();
     EXPECT_EQ(columnSpeed.size(), 2560u);
     EXPECT_TRUE(ScreenShows(Gradient));
+}
+
+// ---- A new picture every run ---------------------------------------------------
+
+class SaverRunsTest : public PainterTest {
+protected:
+    void TearDown() override {
+        UseSystemCalendarTime();
+        PainterTest::TearDown();
+    }
+
+    // What a second of a saver run, started at the given calendar time, paints.
+    std::vector<COLORREF> PictureOfARun(time_t calendarTime) {
+        Prepare(64, 48, {{startOnDesktopKey, 0}, {averageRadiusKey, 6}, {washIntervalKey, 1000}});
+        randomSource = nullptr;
+        SetCalendarTime(calendarTime);
+        EXPECT_TRUE(CreateSaverWindow(win32test::ProgramInstance()));
+        HWND saver = win32test::WindowAt(0, 0);
+        EXPECT_TRUE(win32test::RunFor(1000));
+        std::vector<COLORREF> picture;
+        for (int y = 0; y < 48; ++y)
+            for (int x = 0; x < 64; ++x) picture.push_back(win32test::ScreenPixel(x, y));
+        PostMessageA(saver, WM_CLOSE, 0, 0);
+        EXPECT_FALSE(win32test::RunUntilIdle());
+        return picture;
+    }
+};
+
+// The generator is seeded from the calendar time in seconds: runs started in
+// the same second paint the same, runs a second apart paint differently.
+TEST_F(SaverRunsTest, RunsASecondApartPaintDifferentPictures) {
+    const time_t start = 1800000000;
+    const std::vector<COLORREF> first = PictureOfARun(start);
+    EXPECT_GT(std::count_if(first.begin(), first.end(), [](COLORREF c) { return c != kBlack; }), 100)
+        << "ten bursts painted";
+    EXPECT_EQ(PictureOfARun(start), first) << "the same second, the same picture: nothing else seeds it";
+    EXPECT_NE(PictureOfARun(start + 1), first);
+    EXPECT_NE(PictureOfARun(start + 86400), first);
+
+    // The generator's draws after creation are those of that second's seed.
+    Prepare(64, 48, {});
+    randomSource = nullptr;
+    SetCalendarTime(start + 7);
+    ASSERT_TRUE(CreateSaverWindow(win32test::ProgramInstance()));
+    std::vector<INT> drawn, seeded;
+    for (int i = 0; i < 8; ++i) drawn.push_back(NextRandom());
+    SeedRandom(static_cast<unsigned int>(start + 7));
+    for (int i = 0; i < 8; ++i) seeded.push_back(NextRandom());
+    EXPECT_EQ(drawn, seeded);
 }
 
 // ---- Creation and teardown ----------------------------------------------------

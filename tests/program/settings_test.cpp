@@ -6,6 +6,9 @@
 
 #include "program_test_support.h"
 
+extern "C" const unsigned char long_string_resources[];
+extern "C" const unsigned char long_string_resources_end[];
+
 namespace {
 
 using win32test::Utf8ToCp932;
@@ -61,12 +64,11 @@ void FillWith(SaverSettingsRecord& record, INT value) {
     for (const StoredSetting& setting : fileOrder) record.*setting.field = value;
 }
 
-class SettingsTest : public RecordingProgramTest {
+class SettingsTest : public ProgramTest {
 protected:
     void SetUp() override {
         ProgramTest::SetUp();
         LoadSaverStrings();
-        win32test::ClearCalls();
     }
 
     // Reads into a record that holds none of the expected values beforehand.
@@ -88,38 +90,50 @@ TEST(SettingKeysTest, AreTheCodePage932BytesOfTheirJapaneseNames) {
 TEST_F(SettingsTest, LoadSaverStringsFillsSectionAndFileNamesWithinTheirLimits) {
     std::memset(appName, 'x', sizeof appName);
     std::memset(iniFileName, 'x', sizeof iniFileName);
-    win32test::ClearCalls();
 
     LoadSaverStrings();
 
     EXPECT_STREQ(appName, "ScreenSaver.Kestrova");
     EXPECT_STREQ(iniFileName, "control.ini");
-    EXPECT_EQ(win32test::Calls(), (std::vector<std::string>{"LoadStringA(1007,28)", "LoadStringA(1001,13)"}));
+
+    // Names longer than their limits are cut to 27 and 12 bytes and their
+    // terminators, and nothing of the buffers beyond is written.
+    win32test::UseResources(long_string_resources,
+                            static_cast<size_t>(long_string_resources_end - long_string_resources));
+    std::memset(appName, 'x', sizeof appName);
+    std::memset(iniFileName, 'x', sizeof iniFileName);
+    LoadSaverStrings();
+    EXPECT_EQ(std::string(appName, sizeof appName),
+              std::string("ScreenSaver.KestrovaWithAVe") + '\0' + std::string(sizeof appName - 28, 'x'));
+    EXPECT_EQ(std::string(iniFileName, sizeof iniFileName), std::string("settings-of-") + '\0');
+    // And the settings are read from the section and the file so named.
+    WriteSettingsFile("[ScreenSaver.KestrovaWithAVe]\r\n" + std::string(averageRadiusKey) + "=5\r\n");
+    std::ofstream(SettingsFile().parent_path() / "settings-of-", std::ios::binary)
+        << "[ScreenSaver.Kestrova]\r\n" << averageRadiusKey << "=5\r\n"
+        << "[ScreenSaver.KestrovaWithAVe]\r\n" << averageRadiusKey << "=6\r\n";
+    ReadSettings();
+    EXPECT_EQ(SaverSettings.averageRadius, 6);
 }
 
 TEST_F(SettingsTest, RecordStartsWithTheDefaults) {
     EXPECT_EQ(Fields(SaverSettingsRecord{}), Fields(Defaults()));
 }
 
-TEST_F(SettingsTest, MissingFileOrSectionGivesDefaultsReadKeyByKeyInFileOrder) {
+TEST_F(SettingsTest, MissingFileSectionOrKeysGiveTheDefaults) {
     const struct {
         const char* name;
         std::string file;  // empty: no file at all
-    } cases[] = {{"no file", ""}, {"only another section", Utf8ToCp932("[Other]\r\n平均半径=5\r\n")}};
-    std::vector<std::string> expectedCalls;
-    for (const StoredSetting& setting : fileOrder) {
-        expectedCalls.push_back("GetPrivateProfileIntA(" + section + "," + Utf8ToCp932(setting.utf8Key) + "," +
-                                std::to_string(setting.defaultValue) + ",control.ini)");
-    }
+    } cases[] = {{"no file", ""},
+                 {"only another section", Utf8ToCp932("[Other]\r\n平均半径=5\r\n")},
+                 {"only other keys", Utf8ToCp932("[ScreenSaver.Kestrova]\r\n平均=5\r\n半径=6\r\n")}};
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
         if (!c.file.empty()) WriteSettingsFile(c.file);
-        win32test::ClearCalls();
 
         ReadIntoDirtyRecord();
 
         EXPECT_EQ(Fields(SaverSettings), Fields(Defaults()));
-        EXPECT_EQ(win32test::Calls(), expectedCalls);
+        EXPECT_EQ(ReadSettingsFile(), c.file) << "reading writes nothing";
     }
 }
 
@@ -167,13 +181,9 @@ TEST_F(SettingsTest, ValuesAreWrittenAsUnsignedDecimalAndReadBackUnchanged) {
     const std::string key = Utf8ToCp932("平均半径");
     for (const auto& c : cases) {
         SCOPED_TRACE(c.text);
-        win32test::ClearCalls();
 
         EXPECT_TRUE(WriteSettingValue(appName, averageRadiusKey, c.value));
 
-        EXPECT_EQ(win32test::Calls(), (std::vector<std::string>{"wsprintfA", "WritePrivateProfileStringA(" + section +
-                                                                                   "," + key + "," + c.text +
-                                                                                   ",control.ini)"}));
         EXPECT_EQ(ReadSettingsFile(), "[" + section + "]\r\n" + key + "=" + c.text + "\r\n");
         ReadIntoDirtyRecord();
         EXPECT_EQ(SaverSettings.averageRadius, c.value);

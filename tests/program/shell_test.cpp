@@ -77,25 +77,49 @@ const TailCase tailCases[] = {
     {"\t/s", Run::UnownedDialog},
 };
 
-class CommandLineTest : public RecordingProgramTest, public ::testing::WithParamInterface<TailCase> {};
+class CommandLineTest : public ProgramTest, public ::testing::WithParamInterface<TailCase> {};
 
+LRESULT CALLBACK PlainWindowProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
+    return DefWindowProcA(window, message, wParam, lParam);
+}
+
+// What the user meets: the saver's full-screen window, or the configuration
+// dialog, owned by the window that was active when the run began for the
+// dialog switches and by none for any other tail.
 TEST_P(CommandLineTest, StartOfTheTailChoosesTheRun) {
     const TailCase& c = GetParam();
     const bool saver = c.run == Run::Saver;
-    // A key ends either run: the saver closes on it, and Esc cancels the dialog.
-    win32test::WhenIdle([saver] { win32test::PressKey(saver ? VK_SPACE : VK_ESCAPE); });
+    WNDCLASSA plain{};
+    plain.lpfnWndProc = PlainWindowProc;
+    plain.lpszClassName = "Plain";
+    ASSERT_NE(RegisterClassA(&plain), 0);
+    HWND active = CreateWindowExA(0, "Plain", "", WS_POPUP | WS_VISIBLE, 0, 0, 100, 100, nullptr, nullptr, nullptr,
+                                  nullptr);
+    ASSERT_EQ(GetActiveWindow(), active);
+    ASSERT_TRUE(win32test::RunUntilIdle());
+
+    std::string shownClass;
+    bool dialogShown = false;
+    HWND dialogOwner = nullptr;
+    win32test::WhenIdle([&] {
+        if (HWND dialog = win32test::OpenDialog()) {
+            const win32test::DialogInfo info = win32test::DescribeDialog(dialog);
+            dialogShown = info.caption == "スクリーンセーバー・Kestrova";
+            dialogOwner = info.owner;
+        }
+        shownClass = win32test::DescribeWindow(win32test::WindowAt(639, 479)).className;
+        // A key ends either run: the saver closes on it, and Esc cancels the dialog.
+        win32test::PressKey(saver ? VK_SPACE : VK_ESCAPE);
+    });
 
     const int result = RunWinMain(c.tail);
 
-    const std::vector<std::string> calls = win32test::Calls();
-    ASSERT_FALSE(calls.empty());
-    EXPECT_EQ(calls.front(), "LoadStringA(1007,40)");
     EXPECT_STREQ(appName, "ScreenSaver.Kestrova");
     EXPECT_EQ(result, saver ? 0 : 1);
-    EXPECT_EQ(WasCalled("CreateWindowExA(WindowsScreenSaverClass)"), saver);
-    EXPECT_EQ(WasCalled("DialogBoxParamA(2003)"), !saver);
-    EXPECT_EQ(WasCalled("GetActiveWindow"), c.run == Run::OwnedDialog);
-    EXPECT_TRUE(win32test::TopLevelWindows().empty());
+    EXPECT_EQ(shownClass == "WindowsScreenSaverClass", saver) << shownClass;
+    EXPECT_EQ(dialogShown, !saver);
+    EXPECT_EQ(dialogOwner, c.run == Run::OwnedDialog ? active : nullptr);
+    EXPECT_EQ(win32test::TopLevelWindows(), std::vector<HWND>{active}) << "the run leaves nothing of its own";
 }
 
 INSTANTIATE_TEST_SUITE_P(Tails, CommandLineTest, ::testing::ValuesIn(tailCases));
@@ -119,9 +143,9 @@ TEST_F(SaverRunTest, WindowThatCannotBeMadeEndsTheRunAtOnce) {
     EXPECT_FALSE(CreateSaverWindow(win32test::ProgramInstance()));
     EXPECT_EQ(RunWinMain("/s"), 0);
 
-    EXPECT_TRUE(WasCalled("RegisterClassA(WindowsScreenSaverClass)"));
-    EXPECT_FALSE(WasCalled("CreateWindowExA(WindowsScreenSaverClass)"));
+    EXPECT_EQ(win32test::Now(), 0u) << "no loop waited";
     EXPECT_TRUE(win32test::TopLevelWindows().empty());
+    EXPECT_TRUE(win32test::MessageBoxesShown().empty());
 }
 
 // ---- Saver window -------------------------------------------------------------
@@ -172,18 +196,8 @@ TEST_F(SaverWindowTest, ClassAndWindowCoverTheScreenTopmostWithoutCursor) {
         EXPECT_EQ(info.owner, nullptr);
         EXPECT_TRUE(info.visible);
         EXPECT_EQ(win32test::WindowAt(screen.width - 1, screen.height - 1), window);
-
-        const std::vector<std::string> order = {"LoadIconA(100)",    "GetStockObject(4)",
-                                                "RegisterClassA(WindowsScreenSaverClass)",
-                                                "GetSystemMetrics(0)", "GetSystemMetrics(1)",
-                                                "CreateWindowExA(WindowsScreenSaverClass)"};
-        for (std::size_t i = 0; i < order.size(); ++i) {
-            SCOPED_TRACE(order[i]);
-            EXPECT_GE(CallIndex(order[i]), 0);
-            if (i > 0) {
-                EXPECT_LT(CallIndex(order[i - 1]), CallIndex(order[i]));
-            }
-        }
+        EXPECT_EQ(GetActiveWindow(), window);
+        DestroyWindow(window);
     }
 }
 
