@@ -94,9 +94,9 @@ TEST_F(DialogManagerTest, BuildsTheTemplateSendsInitDialogAndFocusesTheFirstTabS
     EXPECT_EQ(info.cy, 150);
     EXPECT_EQ(info.pointSize, 10);
     EXPECT_EQ(info.faceName, "MS Sans Sefif");
-    EXPECT_EQ(info.controlIds, (std::vector<int>{ID_FIRST_A, ID_FIRST_B, ID_SECOND_A, ID_SECOND_B, ID_SECOND_C,
-                                                 ID_FIRST_EDIT, ID_SECOND_EDIT, ID_CHECK, IDOK, IDCANCEL, ID_OTHER,
-                                                 -1, ID_FRAME}));
+    EXPECT_EQ(info.controlIds,
+              (std::vector<int>{ID_FIRST_A, ID_FIRST_B, ID_SECOND_A, ID_SECOND_B, ID_SECOND_C, ID_FIRST_EDIT,
+                                ID_SECOND_EDIT, ID_CHECK, IDOK, IDCANCEL, ID_OTHER, -1, ID_FRAME}));
     EXPECT_EQ(focused, ID_FIRST_EDIT);
     ASSERT_FALSE(dialogLog.messages.empty());
     EXPECT_EQ(dialogLog.initParam, 1234);
@@ -123,8 +123,8 @@ TEST_F(DialogManagerTest, RecordsItsOwnerAndFailsWithoutATemplate) {
     const size_t messagesBefore = dialogLog.messages.size();
     EXPECT_EQ(DialogBoxParamA(win32test::ProgramInstance(), MAKEINTRESOURCEA(999), nullptr, FixtureDialogProc, 0), -1);
     win32test::UseResources("garbage", 7);
-    EXPECT_EQ(DialogBoxParamA(win32test::ProgramInstance(), MAKEINTRESOURCEA(DLG_FIXTURE), nullptr,
-                              FixtureDialogProc, 0),
+    EXPECT_EQ(DialogBoxParamA(win32test::ProgramInstance(), MAKEINTRESOURCEA(DLG_FIXTURE), nullptr, FixtureDialogProc,
+                              0),
               -1);
     EXPECT_EQ(dialogLog.messages.size(), messagesBefore) << "a dialog that cannot be built calls no procedure";
 }
@@ -206,15 +206,20 @@ TEST_F(DialogManagerTest, ArrowKeysMoveWithinAGroupAndClickRadioButtons) {
     struct Step {
         int focusOn;  // 0: where the last step left it
         UINT key;
-        int focused;  // as GetDlgCtrlID gives it: a label's -1 as 65535
+        int focused;               // as GetDlgCtrlID gives it: a label's -1 as 65535
         std::vector<UINT> checks;  // ID_FIRST_A, ID_FIRST_B
     };
     const std::vector<Step> steps = {
-        {ID_FIRST_A, VK_DOWN, ID_FIRST_B, {0, 1}}, {0, VK_DOWN, ID_FIRST_A, {1, 0}},
-        {0, VK_UP, ID_FIRST_B, {0, 1}},            {0, VK_LEFT, ID_FIRST_A, {1, 0}},
-        {ID_OTHER, VK_RIGHT, 65535, {1, 0}},       {0, VK_RIGHT, ID_FRAME, {1, 0}},
-        {0, VK_RIGHT, ID_FIRST_EDIT, {1, 0}},      {0, VK_LEFT, ID_FIRST_EDIT, {1, 0}},
-        {ID_CHECK, VK_DOWN, IDOK, {1, 0}},         {ID_SECOND_EDIT, VK_UP, ID_SECOND_EDIT, {1, 0}},
+        {ID_FIRST_A, VK_DOWN, ID_FIRST_B, {0, 1}},
+        {0, VK_DOWN, ID_FIRST_A, {1, 0}},
+        {0, VK_UP, ID_FIRST_B, {0, 1}},
+        {0, VK_LEFT, ID_FIRST_A, {1, 0}},
+        {ID_OTHER, VK_RIGHT, 65535, {1, 0}},
+        {0, VK_RIGHT, ID_FRAME, {1, 0}},
+        {0, VK_RIGHT, ID_FIRST_EDIT, {1, 0}},
+        {0, VK_LEFT, ID_FIRST_EDIT, {1, 0}},
+        {ID_CHECK, VK_DOWN, IDOK, {1, 0}},
+        {ID_SECOND_EDIT, VK_UP, ID_SECOND_EDIT, {1, 0}},
     };
     std::vector<std::function<void()>> actions;
     for (const Step& step : steps) {
@@ -312,9 +317,9 @@ TEST_F(DialogManagerTest, TabFromAFocusedControlThatIsNoTabStopGoesOnFromWhereIt
     };
     // ID_FIRST_A and ID_SECOND_C are checked, so they alone of the radio buttons are tab stops.
     const Case cases[] = {
-        {ID_FIRST_B, false, ID_SECOND_C},  {ID_SECOND_A, false, ID_SECOND_C}, {ID_SECOND_B, false, ID_SECOND_C},
-        {ID_FRAME, false, ID_FIRST_A},     {ID_SECOND_B, true, ID_FIRST_A},   {ID_FIRST_B, true, ID_FIRST_A},
-        {ID_SECOND_A, true, ID_FIRST_A},   {ID_FRAME, true, ID_OTHER},
+        {ID_FIRST_B, false, ID_SECOND_C}, {ID_SECOND_A, false, ID_SECOND_C}, {ID_SECOND_B, false, ID_SECOND_C},
+        {ID_FRAME, false, ID_FIRST_A},    {ID_SECOND_B, true, ID_FIRST_A},   {ID_FIRST_B, true, ID_FIRST_A},
+        {ID_SECOND_A, true, ID_FIRST_A},  {ID_FRAME, true, ID_OTHER},
     };
     dialogLog.onInit = [](HWND dialog) {
         SendDlgItemMessageA(dialog, ID_FIRST_A, BM_SETCHECK, BST_CHECKED, 0);
@@ -517,24 +522,22 @@ TEST_P(GetDlgItemIntTest, ReadsTheFieldByTheRules) {
 
 INSTANTIATE_TEST_SUITE_P(
     Texts, GetDlgItemIntTest,
-    ::testing::Values(NumberCase{"100", FALSE, 100, TRUE}, NumberCase{"  42 ", FALSE, 42, TRUE},
-                      NumberCase{"\t7", FALSE, 7, TRUE}, NumberCase{"0", FALSE, 0, TRUE},
-                      NumberCase{"", FALSE, 0, FALSE}, NumberCase{"   ", FALSE, 0, FALSE},
-                      NumberCase{"4294967295", FALSE, 4294967295u, TRUE}, NumberCase{"4294967296", FALSE, 0, FALSE},
-                      NumberCase{"99999999999999999999", FALSE, 0, FALSE}, NumberCase{"007", FALSE, 7, TRUE},
-                      // Digits up to the first other character; a sign first, minus negating modulo 2^32.
-                      NumberCase{"12abc", FALSE, 12, TRUE}, NumberCase{"1 2", FALSE, 1, TRUE},
-                      NumberCase{"12-3", FALSE, 12, TRUE}, NumberCase{"0x10", FALSE, 0, TRUE},
-                      NumberCase{"+5", FALSE, 5, TRUE}, NumberCase{" +3", FALSE, 3, TRUE},
-                      NumberCase{"-5", FALSE, 4294967291u, TRUE}, NumberCase{"-1", FALSE, 4294967295u, TRUE},
-                      NumberCase{"-0", FALSE, 0, TRUE}, NumberCase{"-2147483649", FALSE, 2147483647u, TRUE},
-                      NumberCase{"ab", FALSE, 0, FALSE}, NumberCase{"+", FALSE, 0, FALSE},
-                      NumberCase{"-", FALSE, 0, FALSE}, NumberCase{"+ 3", FALSE, 0, FALSE},
-                      NumberCase{"--5", FALSE, 0, FALSE},
-                      NumberCase{"-5", TRUE, static_cast<UINT>(-5), TRUE}, NumberCase{"12abc", TRUE, 12, TRUE},
-                      NumberCase{"2147483647", TRUE, 2147483647u, TRUE}, NumberCase{"2147483648", TRUE, 0, FALSE},
-                      NumberCase{"4294967295", TRUE, 0, FALSE}, NumberCase{"-2147483648", TRUE, 0x80000000u, TRUE},
-                      NumberCase{"-2147483649", TRUE, 0, FALSE}, NumberCase{"-", TRUE, 0, FALSE}));
+    ::testing::Values(
+        NumberCase{"100", FALSE, 100, TRUE}, NumberCase{"  42 ", FALSE, 42, TRUE}, NumberCase{"\t7", FALSE, 7, TRUE},
+        NumberCase{"0", FALSE, 0, TRUE}, NumberCase{"", FALSE, 0, FALSE}, NumberCase{"   ", FALSE, 0, FALSE},
+        NumberCase{"4294967295", FALSE, 4294967295u, TRUE}, NumberCase{"4294967296", FALSE, 0, FALSE},
+        NumberCase{"99999999999999999999", FALSE, 0, FALSE}, NumberCase{"007", FALSE, 7, TRUE},
+        // Digits up to the first other character; a sign first, minus negating modulo 2^32.
+        NumberCase{"12abc", FALSE, 12, TRUE}, NumberCase{"1 2", FALSE, 1, TRUE}, NumberCase{"12-3", FALSE, 12, TRUE},
+        NumberCase{"0x10", FALSE, 0, TRUE}, NumberCase{"+5", FALSE, 5, TRUE}, NumberCase{" +3", FALSE, 3, TRUE},
+        NumberCase{"-5", FALSE, 4294967291u, TRUE}, NumberCase{"-1", FALSE, 4294967295u, TRUE},
+        NumberCase{"-0", FALSE, 0, TRUE}, NumberCase{"-2147483649", FALSE, 2147483647u, TRUE},
+        NumberCase{"ab", FALSE, 0, FALSE}, NumberCase{"+", FALSE, 0, FALSE}, NumberCase{"-", FALSE, 0, FALSE},
+        NumberCase{"+ 3", FALSE, 0, FALSE}, NumberCase{"--5", FALSE, 0, FALSE},
+        NumberCase{"-5", TRUE, static_cast<UINT>(-5), TRUE}, NumberCase{"12abc", TRUE, 12, TRUE},
+        NumberCase{"2147483647", TRUE, 2147483647u, TRUE}, NumberCase{"2147483648", TRUE, 0, FALSE},
+        NumberCase{"4294967295", TRUE, 0, FALSE}, NumberCase{"-2147483648", TRUE, 0x80000000u, TRUE},
+        NumberCase{"-2147483649", TRUE, 0, FALSE}, NumberCase{"-", TRUE, 0, FALSE}));
 
 TEST_F(DialogManagerTest, MessageBoxIsModalOverItsOwnerAndEndsWithOk) {
     std::string caption = win32test::Utf8ToCp932("案内");
@@ -603,8 +606,8 @@ TEST_F(DialogManagerTest, ADialogThatNoInputCanReachGivesUpWithItsReason) {
                                  nullptr);
     win32test::RunUntilIdle();
     // A dialog, and a message box, which is a modal dialog too.
-    const std::vector<std::function<void()>> stalls = {
-        [&] { Run({}, owner); }, [&] { MessageBoxA(owner, "text", "caption", MB_OK); }};
+    const std::vector<std::function<void()>> stalls = {[&] { Run({}, owner); },
+                                                       [&] { MessageBoxA(owner, "text", "caption", MB_OK); }};
     for (const auto& stall : stalls) {
         try {
             stall();

@@ -136,8 +136,8 @@ TEST_P(BitBltEdgeTest, OnlyWhatLiesInsideBothSurfacesIsCopied) {
         for (int x = 0; x < kScreenWidth; ++x) {
             int wx = x - 16, wy = y - 8;  // window coordinates
             int sx = wx - c.x + c.sourceX, sy = wy - c.y + c.sourceY;
-            bool copied = wx >= 0 && wx < 32 && wy >= 0 && wy < 24 && wx >= c.x && wx < c.x + c.width &&
-                          wy >= c.y && wy < c.y + c.height && sx >= 0 && sx < 32 && sy >= 0 && sy < 24;
+            bool copied = wx >= 0 && wx < 32 && wy >= 0 && wy < 24 && wx >= c.x && wx < c.x + c.width && wy >= c.y &&
+                          wy < c.y + c.height && sx >= 0 && sx < 32 && sy >= 0 && sy < 24;
             bool inWindow = wx >= 0 && wx < 32 && wy >= 0 && wy < 24;
             COLORREF expected = copied ? Pattern(sx, sy) : inWindow ? kUndrawn : kDesktop;
             ASSERT_EQ(win32test::ScreenPixel(x, y), expected) << c.name << " at screen " << x << "," << y;
@@ -145,17 +145,17 @@ TEST_P(BitBltEdgeTest, OnlyWhatLiesInsideBothSurfacesIsCopied) {
     }
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Edges, BitBltEdgeTest,
-    ::testing::Values(BlitCase{"whole", 0, 0, 32, 24, 0, 0}, BlitCase{"one pixel", 5, 6, 1, 1, 5, 6},
-                      BlitCase{"bottom-right corner", 31, 23, 1, 1, 31, 23},
-                      BlitCase{"past the right edge", 28, 0, 10, 5, 0, 0},
-                      BlitCase{"above and left of the window", -3, -2, 6, 6, 0, 0},
-                      BlitCase{"source past its edge", 0, 0, 10, 10, 27, 20},
-                      BlitCase{"source left of its edge", 5, 5, 10, 10, -4, -6},
-                      BlitCase{"a column below the bottom", 3, 24, 1, 5, 3, 24},
-                      BlitCase{"a strip running out of both", 10, 20, 1, 9, 10, 20},
-                      BlitCase{"empty", 4, 4, 0, 3, 4, 4}));
+INSTANTIATE_TEST_SUITE_P(Edges, BitBltEdgeTest,
+                         ::testing::Values(BlitCase{"whole", 0, 0, 32, 24, 0, 0},
+                                           BlitCase{"one pixel", 5, 6, 1, 1, 5, 6},
+                                           BlitCase{"bottom-right corner", 31, 23, 1, 1, 31, 23},
+                                           BlitCase{"past the right edge", 28, 0, 10, 5, 0, 0},
+                                           BlitCase{"above and left of the window", -3, -2, 6, 6, 0, 0},
+                                           BlitCase{"source past its edge", 0, 0, 10, 10, 27, 20},
+                                           BlitCase{"source left of its edge", 5, 5, 10, 10, -4, -6},
+                                           BlitCase{"a column below the bottom", 3, 24, 1, 5, 3, 24},
+                                           BlitCase{"a strip running out of both", 10, 20, 1, 9, 10, 20},
+                                           BlitCase{"empty", 4, 4, 0, 3, 4, 4}));
 
 // One-pixel copies one after another between the same two contexts, as the
 // saver makes millions of: each is clipped like any other copy, and each sees
@@ -167,10 +167,10 @@ TEST_F(GdiTest, RepeatedOnePixelCopiesFollowWhatHappensToTheirContexts) {
     ASSERT_TRUE(copy(0, 0, 0, 0));
     EXPECT_TRUE(copy(5, 6, 7, 8));
     EXPECT_TRUE(copy(31, 23, 31, 23));
-    EXPECT_TRUE(copy(32, 0, 0, 0));   // right of the window
-    EXPECT_TRUE(copy(0, -1, 0, 0));   // above it
-    EXPECT_TRUE(copy(3, 3, 32, 3));   // from right of the bitmap
-    EXPECT_TRUE(copy(4, 4, 4, -1));   // from above it
+    EXPECT_TRUE(copy(32, 0, 0, 0));  // right of the window
+    EXPECT_TRUE(copy(0, -1, 0, 0));  // above it
+    EXPECT_TRUE(copy(3, 3, 32, 3));  // from right of the bitmap
+    EXPECT_TRUE(copy(4, 4, 4, -1));  // from above it
     EXPECT_EQ(win32test::ScreenPixel(16 + 5, 8 + 6), Pattern(7, 8));
     EXPECT_EQ(win32test::ScreenPixel(16 + 31, 8 + 23), Pattern(31, 23));
     EXPECT_EQ(win32test::ScreenPixel(16 + 32, 8), kDesktop);
@@ -223,8 +223,8 @@ TEST_F(GdiTest, DrawingOnTheScreenMarksTheTilesItTouches) {
     auto taken = [&] {
         std::vector<std::string> runs;
         changes.Take([&](const RECT& run) {
-            runs.push_back(std::to_string(run.left) + "," + std::to_string(run.top) + "-" +
-                           std::to_string(run.right) + "," + std::to_string(run.bottom));
+            runs.push_back(std::to_string(run.left) + "," + std::to_string(run.top) + "-" + std::to_string(run.right) +
+                           "," + std::to_string(run.bottom));
         });
         return runs;
     };
@@ -319,13 +319,14 @@ TEST_P(ArgumentTailTest, TheProgramNameAndTheBlanksAfterItArePassedOver) {
     EXPECT_STREQ(win32test::ArgumentTail(GetParam().commandLine), GetParam().tail) << GetParam().commandLine;
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    CommandLines, ArgumentTailTest,
-    ::testing::Values(TailCase{"kestrova.scr /s", "/s"}, TailCase{"\"C:\\Program Files\\k.scr\" /c:123", "/c:123"},
-                      TailCase{"\"C:\\a b\\k.scr\"/s", "/s"}, TailCase{"  \t kestrova.scr \t  /s x", "/s x"},
-                      TailCase{"kestrova.scr\t/s", "/s"}, TailCase{"\"unterminated name /s", ""},
-                      TailCase{"\"tab\tends\" it", "ends\" it"}, TailCase{"kestrova.scr", ""},
-                      TailCase{"", ""}, TailCase{"\"\" /s", "/s"}, TailCase{"k.scr   ", ""}));
+INSTANTIATE_TEST_SUITE_P(CommandLines, ArgumentTailTest,
+                         ::testing::Values(TailCase{"kestrova.scr /s", "/s"},
+                                           TailCase{"\"C:\\Program Files\\k.scr\" /c:123", "/c:123"},
+                                           TailCase{"\"C:\\a b\\k.scr\"/s", "/s"},
+                                           TailCase{"  \t kestrova.scr \t  /s x", "/s x"},
+                                           TailCase{"kestrova.scr\t/s", "/s"}, TailCase{"\"unterminated name /s", ""},
+                                           TailCase{"\"tab\tends\" it", "ends\" it"}, TailCase{"kestrova.scr", ""},
+                                           TailCase{"", ""}, TailCase{"\"\" /s", "/s"}, TailCase{"k.scr   ", ""}));
 
 TEST(StartUpTest, ArgumentsBecomeACommandLineWhoseTailIsTheArguments) {
     const char* argv[] = {"/usr/bin/kes trova", "/c:1", "two words"};

@@ -206,7 +206,10 @@ TEST_F(ProfileTest, FindsSectionsAndKeysByTheirNames) {
         {"a byte-order mark", "\xEF\xBB\xBF[S]\r\nk=6\r\n", "S", "k", 6},
         {"a UTF-8 file", "\xEF\xBB\xBF[S]\r\n" + averageRadiusUtf8 + "=6\r\n", "S", averageRadiusKey, 6},
         {"UTF-8 without the mark", "[S]\r\n" + averageRadiusUtf8 + "=6\r\n", "S", averageRadiusKey, 99},
-        {"NUL within a value", "[S]\r\nk=12\0"s "34\r\n", "S", "k", 12},
+        {"NUL within a value",
+         "[S]\r\nk=12\0"s
+         "34\r\n",
+         "S", "k", 12},
         {"NUL ends a section name", "[S\0T]\r\nk=1\r\n"s, "S", "k", 1},
         {"a 1 MB line", "[S]\r\n" + longLine + "\r\nk=5", "S", "k", 5},
         {"a 1 MB key", "[S]\r\n" + longLine + "=1\r\nk=5", "S", longLine, 1},
@@ -234,7 +237,8 @@ TEST_F(ProfileTest, WritesTheFileAnewAsTheSystemDoes) {
     };
     const std::vector<Case> cases = {
         {"a shared file", shared, "Kestrova", "Speed", "12",
-         "; Kestrova and friends\r\n[Other]\r\nSpeed=1\r\n[Kestrova]\r\nSpeed=12\r\nMode=2\r\n; tail\r\n[Last]\r\nx=y\r\n"},
+         "; Kestrova and friends\r\n[Other]\r\nSpeed=1\r\n[Kestrova]\r\nSpeed=12\r\nMode=2\r\n; "
+         "tail\r\n[Last]\r\nx=y\r\n"},
         {"the line's blanks", "  [ S ]  \r\n  KEY =  old  \r\n", "s", "key", "new", "[S]\r\nKEY=new\r\n"},
         {"an empty value", "[S]\r\nk=\r\n", "S", "k", "9", "[S]\r\nk=9\r\n"},
         {"to an empty value", "[S]\r\nk=1\r\n", "S", "k", "", "[S]\r\nk=\r\n"},
@@ -245,15 +249,13 @@ TEST_F(ProfileTest, WritesTheFileAnewAsTheSystemDoes) {
         {"a new key after a last line without line end", "[S]\r\na=1", "S", "c", "3", "[S]\r\na=1\r\nc=3\r\n"},
         {"a new section", "[T]\r\nb=2\r\n", "S", "c", "3", "[T]\r\nb=2\r\n[S]\r\nc=3\r\n"},
         {"a new section in an empty file", "", "S", "c", "3", "[S]\r\nc=3\r\n"},
-        {"names without their blanks, the value without its leading ones", "", " S ", "\tc ", " 3 ",
-         "[S]\r\nc=3 \r\n"},
+        {"names without their blanks, the value without its leading ones", "", " S ", "\tc ", " 3 ", "[S]\r\nc=3 \r\n"},
         {"a ']' in a section name", "", "S]T", "k", "1", "[S]T]\r\nk=1\r\n"},
         {"the first of two keys and sections", "[S]\r\nk=1\r\nk=2\r\n[S]\r\nk=3\r\n", "S", "k", "7",
          "[S]\r\nk=7\r\nk=2\r\n[S]\r\nk=3\r\n"},
         {"keys before any section", "k=0\r\n[S]\r\nk=1\r\n", "S", "k", "2", "k=0\r\n[S]\r\nk=2\r\n"},
         {"the section of the empty name", "k=0\r\n[S]\r\nk=1\r\n", "", "k", "2", "k=2\r\n[S]\r\nk=1\r\n"},
-        {"a header of the empty name is not written", "[S]\r\n[]\r\nk=1\r\n", "S", "j", "2",
-         "[S]\r\nj=2\r\nk=1\r\n"},
+        {"a header of the empty name is not written", "[S]\r\n[]\r\nk=1\r\n", "S", "j", "2", "[S]\r\nj=2\r\nk=1\r\n"},
         {"a '[' without ']'", "[S\r\nk=1\r\n", "S", "k", "2", "[S\r\nk=1\r\n[S]\r\nk=2\r\n"},
         {"text after a header", "[S] ; note\r\nk=1\r\n", "S", "k", "2", "[S]\r\nk=2\r\n"},
         {"ASCII letters fold", "[kestrova]\r\nSPEED=1\r\n", "Kestrova", "speed", "2", "[kestrova]\r\nSPEED=2\r\n"},
@@ -302,15 +304,11 @@ TEST_F(ProfileTest, RefusesWhatItCannotStore) {
         const char *section, *key, *value, *file;
     };
     const Case cases[] = {
-        {nullptr, "k", "2", "k.ini"},
-        {"S", nullptr, "2", "k.ini"},  // deleting a section is not supported
-        {"S", "k", nullptr, "k.ini"},  // nor is deleting a key
-        {"S", "k", "2", nullptr},
-        {"S", "k", "2", ""},
-        {"S", "k=j", "2", "k.ini"},
-        {"S", "[k", "2", "k.ini"},
-        {"S", "k", "2\r\n[T]", "k.ini"},
-        {"S\n", "k", "2", "k.ini"},
+        {nullptr, "k", "2", "k.ini"},    {"S", nullptr, "2", "k.ini"},  // deleting a section is not supported
+        {"S", "k", nullptr, "k.ini"},                                   // nor is deleting a key
+        {"S", "k", "2", nullptr},        {"S", "k", "2", ""},
+        {"S", "k=j", "2", "k.ini"},      {"S", "[k", "2", "k.ini"},
+        {"S", "k", "2\r\n[T]", "k.ini"}, {"S\n", "k", "2", "k.ini"},
         {"S\x83", "k", "2", "k.ini"},  // a lead byte would take the ']' as its second byte
     };
     for (const Case& c : cases) {

@@ -55,9 +55,9 @@ protected:
 // activated (the program too, when it had no active window), given the
 // focus, its frame painted and its background erased.
 const std::vector<UINT> kCreation{WM_NCCREATE, WM_NCCALCSIZE, WM_CREATE, WM_SIZE, WM_MOVE};
-const std::vector<UINT> kShowAndActivate{WM_SHOWWINDOW,     WM_WINDOWPOSCHANGING, WM_GETICON,    WM_GETICON,
-                                         WM_QUERYNEWPALETTE, WM_ACTIVATEAPP,      WM_NCACTIVATE, WM_ACTIVATE,
-                                         WM_IME_SELECT,      WM_IME_SETCONTEXT,   WM_SETFOCUS,   WM_NCPAINT,
+const std::vector<UINT> kShowAndActivate{WM_SHOWWINDOW,      WM_WINDOWPOSCHANGING, WM_GETICON,    WM_GETICON,
+                                         WM_QUERYNEWPALETTE, WM_ACTIVATEAPP,       WM_NCACTIVATE, WM_ACTIVATE,
+                                         WM_IME_SELECT,      WM_IME_SETCONTEXT,    WM_SETFOCUS,   WM_NCPAINT,
                                          WM_ERASEBKGND,      WM_WINDOWPOSCHANGED};
 
 std::vector<UINT> Joined(std::vector<UINT> a, const std::vector<UINT>& b) {
@@ -85,8 +85,7 @@ TEST_F(WindowMessageTest, CreateSendsTheSystemsMessagesInsideTheCallAndRefusesUn
     ASSERT_NE(hidden, nullptr);
     EXPECT_EQ(received, kCreation) << "a window created hidden is neither shown nor activated";
     EXPECT_EQ(GetActiveWindow(), window);
-    EXPECT_EQ(CreateWindowExA(0, "NoSuchClass", "", WS_POPUP, 0, 0, 1, 1, nullptr, nullptr, nullptr, nullptr),
-              nullptr);
+    EXPECT_EQ(CreateWindowExA(0, "NoSuchClass", "", WS_POPUP, 0, 0, 1, 1, nullptr, nullptr, nullptr, nullptr), nullptr);
 }
 
 TEST_F(WindowMessageTest, CreationFailsWhenWmCreateRefuses) {
@@ -137,22 +136,21 @@ TEST_F(WindowMessageTest, ASecondWindowTakesTheActivationAndTheFirstGetsItBack) 
     second = CreateWindowExA(0, "Recording", "", WS_POPUP | WS_VISIBLE, 150, 0, 100, 100, nullptr, nullptr, nullptr,
                              nullptr);
     // No WM_ACTIVATEAPP (the program stays active) and no second WM_IME_SELECT.
-    const Traffic shown{{2, WM_NCCREATE},      {2, WM_NCCALCSIZE},     {2, WM_CREATE},     {2, WM_SIZE},
-                        {2, WM_MOVE},          {2, WM_SHOWWINDOW},     {2, WM_WINDOWPOSCHANGING},
-                        {2, WM_GETICON},       {2, WM_GETICON},        {1, WM_NCACTIVATE}, {1, WM_ACTIVATE},
-                        {2, WM_QUERYNEWPALETTE}, {2, WM_NCACTIVATE},   {2, WM_ACTIVATE},   {1, WM_KILLFOCUS},
-                        {1, WM_IME_SETCONTEXT}, {2, WM_IME_SETCONTEXT}, {2, WM_SETFOCUS},  {2, WM_NCPAINT},
-                        {2, WM_ERASEBKGND},    {2, WM_WINDOWPOSCHANGED}};
+    const Traffic shown{
+        {2, WM_NCCREATE},        {2, WM_NCCALCSIZE},        {2, WM_CREATE},     {2, WM_SIZE},     {2, WM_MOVE},
+        {2, WM_SHOWWINDOW},      {2, WM_WINDOWPOSCHANGING}, {2, WM_GETICON},    {2, WM_GETICON},  {1, WM_NCACTIVATE},
+        {1, WM_ACTIVATE},        {2, WM_QUERYNEWPALETTE},   {2, WM_NCACTIVATE}, {2, WM_ACTIVATE}, {1, WM_KILLFOCUS},
+        {1, WM_IME_SETCONTEXT},  {2, WM_IME_SETCONTEXT},    {2, WM_SETFOCUS},   {2, WM_NCPAINT},  {2, WM_ERASEBKGND},
+        {2, WM_WINDOWPOSCHANGED}};
     EXPECT_EQ(traffic, shown);
     EXPECT_EQ(GetActiveWindow(), second);
     EXPECT_EQ(GetFocus(), second);
 
     traffic.clear();
     DestroyWindow(second);
-    const Traffic destroyed{{2, WM_WINDOWPOSCHANGING}, {2, WM_WINDOWPOSCHANGED}, {2, WM_NCACTIVATE},
-                            {2, WM_ACTIVATE},          {1, WM_QUERYNEWPALETTE},  {1, WM_NCACTIVATE},
-                            {1, WM_ACTIVATE},          {2, WM_KILLFOCUS},        {2, WM_IME_SETCONTEXT},
-                            {1, WM_IME_SETCONTEXT},    {1, WM_SETFOCUS},         {2, WM_DESTROY},
+    const Traffic destroyed{{2, WM_WINDOWPOSCHANGING}, {2, WM_WINDOWPOSCHANGED}, {2, WM_NCACTIVATE}, {2, WM_ACTIVATE},
+                            {1, WM_QUERYNEWPALETTE},   {1, WM_NCACTIVATE},       {1, WM_ACTIVATE},   {2, WM_KILLFOCUS},
+                            {2, WM_IME_SETCONTEXT},    {1, WM_IME_SETCONTEXT},   {1, WM_SETFOCUS},   {2, WM_DESTROY},
                             {2, WM_NCDESTROY}};
     EXPECT_EQ(traffic, destroyed);
     EXPECT_EQ(GetActiveWindow(), first);
@@ -330,9 +328,9 @@ TEST_F(WindowMessageTest, CloseDestroysTheWindowAndQuitEndsTheLoopWithItsCode) {
     EXPECT_EQ(message.wParam, 7u);
     EXPECT_FALSE(IsWindow(window));
     // The active window is hidden, deactivated and loses the focus before it is destroyed.
-    const std::vector<UINT> close{WM_CLOSE,       WM_WINDOWPOSCHANGING, WM_WINDOWPOSCHANGED, WM_NCACTIVATE,
-                                  WM_ACTIVATE,    WM_ACTIVATEAPP,       WM_KILLFOCUS,        WM_IME_SETCONTEXT,
-                                  WM_DESTROY,     WM_NCDESTROY};
+    const std::vector<UINT> close{WM_CLOSE,    WM_WINDOWPOSCHANGING, WM_WINDOWPOSCHANGED, WM_NCACTIVATE,
+                                  WM_ACTIVATE, WM_ACTIVATEAPP,       WM_KILLFOCUS,        WM_IME_SETCONTEXT,
+                                  WM_DESTROY,  WM_NCDESTROY};
     ASSERT_GE(received.size(), close.size());
     EXPECT_EQ(std::vector<UINT>(received.end() - close.size(), received.end()), close);
     EXPECT_EQ(GetActiveWindow(), nullptr);
@@ -367,8 +365,8 @@ TEST_F(WindowMessageTest, EraseFillsWithTheClassBrushUnlessTheWindowRefuses) {
     // A window that answers the erase itself and draws nothing shows black,
     // not what lay beneath.
     reaction = [](HWND, UINT message, WPARAM, LPARAM) -> LRESULT { return message == WM_ERASEBKGND ? 0 : -2; };
-    HWND second = CreateWindowExA(0, "Recording", "", WS_POPUP | WS_VISIBLE, 150, 0, 50, 50, nullptr, nullptr,
-                                  nullptr, nullptr);
+    HWND second = CreateWindowExA(0, "Recording", "", WS_POPUP | WS_VISIBLE, 150, 0, 50, 50, nullptr, nullptr, nullptr,
+                                  nullptr);
     win32test::RunUntilIdle();
     EXPECT_EQ(win32test::ScreenPixel(160, 10), RGB(0, 0, 0));
     EXPECT_EQ(win32test::ScreenPixel(210, 10), RGB(210, 10, 9));
@@ -385,8 +383,8 @@ TEST_F(WindowMessageTest, WhereNewWindowsShowWhatLayBeneathOnlyTheEraseBlackensT
     reaction = [&](HWND, UINT message, WPARAM, LPARAM) -> LRESULT {
         return message == WM_ERASEBKGND && refuse ? 0 : -2;
     };
-    HWND erased = CreateWindowExA(0, "Recording", "", WS_POPUP | WS_VISIBLE, 0, 0, 50, 50, nullptr, nullptr,
-                                  nullptr, nullptr);
+    HWND erased = CreateWindowExA(0, "Recording", "", WS_POPUP | WS_VISIBLE, 0, 0, 50, 50, nullptr, nullptr, nullptr,
+                                  nullptr);
     refuse = true;
     HWND neverErased = CreateWindowExA(0, "Recording", "", WS_POPUP | WS_VISIBLE, 100, 0, 50, 50, nullptr, nullptr,
                                        nullptr, nullptr);
@@ -496,9 +494,9 @@ TEST_F(WindowMessageTest, KeysGoToTheFocusWindowAndMouseToTheWindowBeneath) {
     win32test::Click();
     win32test::Wheel(120);
     // Each mouse message is preceded by the hit test and the chance to set the cursor.
-    std::vector<UINT> expected{WM_KEYDOWN,     WM_CHAR,      WM_KEYUP,       WM_NCHITTEST, WM_SETCURSOR,
-                               WM_MOUSEMOVE,   WM_NCHITTEST, WM_SETCURSOR,   WM_LBUTTONDOWN, WM_NCHITTEST,
-                               WM_SETCURSOR,   WM_LBUTTONUP, WM_MOUSEWHEEL};
+    std::vector<UINT> expected{WM_KEYDOWN,   WM_CHAR,      WM_KEYUP,     WM_NCHITTEST,   WM_SETCURSOR,
+                               WM_MOUSEMOVE, WM_NCHITTEST, WM_SETCURSOR, WM_LBUTTONDOWN, WM_NCHITTEST,
+                               WM_SETCURSOR, WM_LBUTTONUP, WM_MOUSEWHEEL};
     MSG message;
     std::vector<UINT> retrieved;
     while (PeekMessageA(&message, nullptr, 0, 0, PM_REMOVE)) {

@@ -12,28 +12,35 @@ namespace {
 
 using win32test::Utf8ToCp932;
 
-const int kChoices[] = {IDC_START_DESKTOP,  IDC_START_BLACK,  IDC_DENSITY_THICK, IDC_DENSITY_NORMAL,
-                        IDC_DENSITY_THIN,   IDC_DENSE_CENTRE, IDC_UNIFORM_SPREAD, IDC_TRANSPARENT_BURSTS};
+const int kChoices[] = {IDC_START_DESKTOP, IDC_START_BLACK,  IDC_DENSITY_THICK,  IDC_DENSITY_NORMAL,
+                        IDC_DENSITY_THIN,  IDC_DENSE_CENTRE, IDC_UNIFORM_SPREAD, IDC_TRANSPARENT_BURSTS};
 
 // The section as a save of the defaults writes it, keys in the file's order.
 std::string DefaultSection() {
-    return Utf8ToCp932("[ScreenSaver.Kestrova]\r\n"
-                       "平均半径=100\r\n"
-                       "画面洗浄までの回数=50\r\n"
-                       "初期画面：デスクトップ=1\r\n"
-                       "初期画面：全面黒=0\r\n"
-                       "濃度：濃い=0\r\n"
-                       "濃度：普通=1\r\n"
-                       "濃度：薄い=0\r\n"
-                       "中央が濃い=1\r\n"
-                       "均一=0\r\n"
-                       "透明Kestrova=1\r\n");
+    return Utf8ToCp932(
+        "[ScreenSaver.Kestrova]\r\n"
+        "平均半径=100\r\n"
+        "画面洗浄までの回数=50\r\n"
+        "初期画面：デスクトップ=1\r\n"
+        "初期画面：全面黒=0\r\n"
+        "濃度：濃い=0\r\n"
+        "濃度：普通=1\r\n"
+        "濃度：薄い=0\r\n"
+        "中央が濃い=1\r\n"
+        "均一=0\r\n"
+        "透明Kestrova=1\r\n");
 }
 
 // A whole section in the file's order, as UTF-8: the two numbers' texts and the eight flags.
 std::string Section(const std::string& radius, const std::string& washes, const std::vector<int>& flags) {
-    const char* keys[] = {"初期画面：デスクトップ", "初期画面：全面黒", "濃度：濃い", "濃度：普通",
-                          "濃度：薄い",             "中央が濃い",       "均一",       "透明Kestrova"};
+    const char* keys[] = {"初期画面：デスクトップ",
+                          "初期画面：全面黒",
+                          "濃度：濃い",
+                          "濃度：普通",
+                          "濃度：薄い",
+                          "中央が濃い",
+                          "均一",
+                          "透明Kestrova"};
     std::string text = "[ScreenSaver.Kestrova]\r\n平均半径=" + radius + "\r\n画面洗浄までの回数=" + washes + "\r\n";
     for (size_t i = 0; i < 8; ++i) text += std::string(keys[i]) + "=" + std::to_string(flags[i]) + "\r\n";
     return text;
@@ -95,9 +102,9 @@ TEST_F(ConfigDialogTest, OpensWithTheDefaultsWithoutAFileAndTheFocusOnTheChecked
     EXPECT_EQ(result, 0);
     EXPECT_EQ(shown, kDefaultsShown);
     // The checked button of each set, the two fields, the check box, the push buttons, and round again.
-    EXPECT_EQ(visited, (std::vector<int>{IDC_DENSITY_NORMAL, IDC_DENSE_CENTRE, IDC_AVERAGE_RADIUS, IDC_WASH_INTERVAL,
-                                         IDC_TRANSPARENT_BURSTS, IDOK, IDCANCEL, IDC_DEFAULTS, IDC_ABOUT,
-                                         IDC_START_DESKTOP}));
+    EXPECT_EQ(visited,
+              (std::vector<int>{IDC_DENSITY_NORMAL, IDC_DENSE_CENTRE, IDC_AVERAGE_RADIUS, IDC_WASH_INTERVAL,
+                                IDC_TRANSPARENT_BURSTS, IDOK, IDCANCEL, IDC_DEFAULTS, IDC_ABOUT, IDC_START_DESKTOP}));
     EXPECT_FALSE(std::filesystem::exists(SettingsFile())) << "opening and Esc write nothing";
 }
 
@@ -134,7 +141,7 @@ struct SaveCase {
     const char* name;
     std::string file;  // UTF-8; empty: no file
     std::function<void()> edit;
-    std::string saved;  // UTF-8
+    std::string saved;     // UTF-8
     int focusAtEnter = 0;  // 0: wherever the edit left it
 };
 
@@ -198,13 +205,17 @@ TEST_F(ConfigDialogTest, OpensShowingTheFileAsItIs) {
         Shown shown;
     };
     const OpenCase cases[] = {
-        {"a radius of 4294967295", Section("4294967295", "0", kDefaultFlags),
+        {"a radius of 4294967295",
+         Section("4294967295", "0", kDefaultFlags),
          {"4294967295", "0", {1, 0, 0, 1, 0, 1, 0, 1}, IDC_START_DESKTOP}},
-        {"no starting screen on", Section("100", "50", {0, 0, 0, 1, 0, 1, 0, 1}),
+        {"no starting screen on",
+         Section("100", "50", {0, 0, 0, 1, 0, 1, 0, 1}),
          {"100", "50", {0, 0, 0, 1, 0, 1, 0, 1}, IDC_DENSITY_NORMAL}},
-        {"two densities on, and 2 for the check box", Section("100", "50", {1, 0, 1, 2, 0, 1, 0, 2}),
+        {"two densities on, and 2 for the check box",
+         Section("100", "50", {1, 0, 1, 2, 0, 1, 0, 2}),
          {"100", "50", {1, 0, 1, 1, 0, 1, 0, 1}, IDC_START_DESKTOP}},
-        {"no set with a button on", Section("1", "2", {0, 0, 0, 0, 0, 0, 0, 0}),
+        {"no set with a button on",
+         Section("1", "2", {0, 0, 0, 0, 0, 0, 0, 0}),
          {"1", "2", {0, 0, 0, 0, 0, 0, 0, 0}, IDC_AVERAGE_RADIUS}},
     };
     for (const OpenCase& c : cases) {
@@ -229,8 +240,9 @@ TEST_F(ConfigDialogTest, EscCancelsWithoutWriting) {
 // The platform writes a changed file anew as the system does: every other
 // section, comment and key stays, only the blank line goes.
 TEST_F(ConfigDialogTest, SaveKeepsOtherSections) {
-    const std::string before = Utf8ToCp932("; 設定\r\n[Desktop]\r\nWallpaper=(なし)\r\n\r\n[ScreenSaver.Kestrova]\r\n"
-                                           "平均半径=9\r\n[Other]\r\n均一=5\r\n");
+    const std::string before = Utf8ToCp932(
+        "; 設定\r\n[Desktop]\r\nWallpaper=(なし)\r\n\r\n[ScreenSaver.Kestrova]\r\n"
+        "平均半径=9\r\n[Other]\r\n均一=5\r\n");
     WriteSettingsFile(before);
     RunDialog({[] { Press(VK_RETURN); }});
     const std::string after = ReadSettingsFile();

@@ -133,12 +133,11 @@ TEST_P(RhythmTest, AWashFollowsEveryIntervalOfBurstsAndSharesItsTickWithTheNextB
     EXPECT_EQ(counters, c.counters);
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Intervals, RhythmTest,
-    ::testing::Values(RhythmCase{3, {4, 7, 10}, {1, 2, 3, 1, 2, 3, 1, 2, 3, 1}},
-                      RhythmCase{1, {2, 3, 4, 5, 6, 7, 8, 9, 10}, {1, 1, 1, 1, 1, 1, 1, 1, 1, 1}},
-                      // The counter starts at 0, so only the first tick washes.
-                      RhythmCase{0, {1}, {1, 2, 3, 4, 5, 6, 7, 8, 9, 10}}));
+INSTANTIATE_TEST_SUITE_P(Intervals, RhythmTest,
+                         ::testing::Values(RhythmCase{3, {4, 7, 10}, {1, 2, 3, 1, 2, 3, 1, 2, 3, 1}},
+                                           RhythmCase{1, {2, 3, 4, 5, 6, 7, 8, 9, 10}, {1, 1, 1, 1, 1, 1, 1, 1, 1, 1}},
+                                           // The counter starts at 0, so only the first tick washes.
+                                           RhythmCase{0, {1}, {1, 2, 3, 4, 5, 6, 7, 8, 9, 10}}));
 
 // Each wash restores the screen of the first tick, not the one before it.
 TEST_F(PainterTest, TheSnapshotIsTakenOnceAtTheFirstTick) {
@@ -181,12 +180,11 @@ TEST_P(BurstDotsTest, DrawsComeInTheirOrderAndDotsWrapAroundTheEdges) {
     EXPECT_EQ(PixelsNot(kBlack), expected);
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Centres, BurstDotsTest,
-    ::testing::Values(DotCase{"Inside", 10, 20, {{11, 20}, {10, 21}, {9, 20}, {10, 19}}},
-                      DotCase{"BottomRight", 63, 47, {{0, 47}, {63, 0}, {62, 47}, {63, 46}}},
-                      DotCase{"TopLeft", 0, 0, {{1, 0}, {0, 1}, {63, 0}, {0, 47}}}),
-    [](const auto& info) { return std::string(info.param.name); });
+INSTANTIATE_TEST_SUITE_P(Centres, BurstDotsTest,
+                         ::testing::Values(DotCase{"Inside", 10, 20, {{11, 20}, {10, 21}, {9, 20}, {10, 19}}},
+                                           DotCase{"BottomRight", 63, 47, {{0, 47}, {63, 0}, {62, 47}, {63, 46}}},
+                                           DotCase{"TopLeft", 0, 0, {{1, 0}, {0, 1}, {63, 0}, {0, 47}}}),
+                         [](const auto& info) { return std::string(info.param.name); });
 
 struct RadiusCase {
     const char* name;
@@ -228,25 +226,24 @@ TEST_P(BurstRadiusTest, SmallAndNegativeRadiiTakeTheirDrawsAndPaintAtMostTheCent
     EXPECT_EQ(PixelsNot(kBlack), expected);
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Radii, BurstRadiusTest,
-    ::testing::Values(
-        // No radius draw: R = 0.
-        RadiusCase{"Zero", 0, 0, 1, 1, 0, 6, false},
-        RadiusCase{"ZeroOpaqueOnly", 0, 0, 1, 0, 0, 5, false},
-        // 1 % 1 + 1 / 2 = 0.
-        RadiusCase{"One", 1, 0, 1, 1, 77, 7, false},
-        // 0 % 2 + 1 = 1: one pass of one dot, less than a pixel from the centre.
-        RadiusCase{"TwoWithROne", 2, 0, 1, 1, 0, 9, true},
-        // Thin: 3 passes / 4 = 0.
-        RadiusCase{"ThinBelowFour", 3, 0, 0, 1, 2, 7, false},
-        // Thick wins over normal: 16 x 1 / 4 = 4 passes of one dot, all at the centre.
-        RadiusCase{"ThickWinsOverNormal", 2, 1, 1, 1, 0, 7 + 8, true},
-        // -3: the draw 2 % -3 = 2, and -3 / 2 = -1, so R = 1.
-        RadiusCase{"NegativeGivingOne", 4294967293u, 0, 1, 1, 2, 9, true},
-        // The draw 0 gives R = -1: nothing.
-        RadiusCase{"NegativeGivingMinusOne", 4294967293u, 0, 1, 1, 0, 7, false}),
-    [](const auto& info) { return std::string(info.param.name); });
+INSTANTIATE_TEST_SUITE_P(Radii, BurstRadiusTest,
+                         ::testing::Values(
+                             // No radius draw: R = 0.
+                             RadiusCase{"Zero", 0, 0, 1, 1, 0, 6, false},
+                             RadiusCase{"ZeroOpaqueOnly", 0, 0, 1, 0, 0, 5, false},
+                             // 1 % 1 + 1 / 2 = 0.
+                             RadiusCase{"One", 1, 0, 1, 1, 77, 7, false},
+                             // 0 % 2 + 1 = 1: one pass of one dot, less than a pixel from the centre.
+                             RadiusCase{"TwoWithROne", 2, 0, 1, 1, 0, 9, true},
+                             // Thin: 3 passes / 4 = 0.
+                             RadiusCase{"ThinBelowFour", 3, 0, 0, 1, 2, 7, false},
+                             // Thick wins over normal: 16 x 1 / 4 = 4 passes of one dot, all at the centre.
+                             RadiusCase{"ThickWinsOverNormal", 2, 1, 1, 1, 0, 7 + 8, true},
+                             // -3: the draw 2 % -3 = 2, and -3 / 2 = -1, so R = 1.
+                             RadiusCase{"NegativeGivingOne", 4294967293u, 0, 1, 1, 2, 9, true},
+                             // The draw 0 gives R = -1: nothing.
+                             RadiusCase{"NegativeGivingMinusOne", 4294967293u, 0, 1, 1, 0, 7, false}),
+                         [](const auto& info) { return std::string(info.param.name); });
 
 struct SpreadCase {
     UINT uniformSpread;
@@ -260,8 +257,12 @@ class BurstSpreadTest : public PainterTest, public ::testing::WithParamInterface
 // centre-weighted one its square.
 TEST_P(BurstSpreadTest, TheSpreadSettingShapesTheDistance) {
     const SpreadCase& c = GetParam();
-    Prepare(64, 16, {{averageRadiusKey, 4}, {densityNormalKey, 0}, {uniformSpreadKey, c.uniformSpread},
-                     {transparentBurstsKey, 0}, {startOnDesktopKey, 0}});
+    Prepare(64, 16,
+            {{averageRadiusKey, 4},
+             {densityNormalKey, 0},
+             {uniformSpreadKey, c.uniformSpread},
+             {transparentBurstsKey, 0},
+             {startOnDesktopKey, 0}});
     Start();
     Tick();
     FillWindow(kBlack);
@@ -274,10 +275,10 @@ TEST_P(BurstSpreadTest, TheSpreadSettingShapesTheDistance) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Spreads, BurstSpreadTest,
-                         ::testing::Values(SpreadCase{1, 2500, 2},    // sqrt(0.25) x 4 = 2
-                                           SpreadCase{0, 2500, 0},    // 0.0625 x 4 = 0.25
-                                           SpreadCase{0, 9999, 3},    // 0.9998 x 4 = 3.9992
-                                           SpreadCase{1, 100, 0}));   // sqrt(0.01) x 4 = 0.4
+                         ::testing::Values(SpreadCase{1, 2500, 2},   // sqrt(0.25) x 4 = 2
+                                           SpreadCase{0, 2500, 0},   // 0.0625 x 4 = 0.25
+                                           SpreadCase{0, 9999, 3},   // 0.9998 x 4 = 3.9992
+                                           SpreadCase{1, 100, 0}));  // sqrt(0.01) x 4 = 0.4
 
 struct TransparencyCase {
     INT draw;
@@ -306,17 +307,15 @@ TEST_P(BurstTransparencyTest, ADrawLeavingFiveByTenMakesTheBurstTransparent) {
     EXPECT_EQ(drawsTaken, c.transparent ? 6 : 9) << "a transparent burst takes no colour draws";
 }
 
-INSTANTIATE_TEST_SUITE_P(Draws, BurstTransparencyTest,
-                         ::testing::Values(TransparencyCase{5, true}, TransparencyCase{15, true},
-                                           TransparencyCase{95, true}, TransparencyCase{2147483645, true},
-                                           TransparencyCase{0, false}, TransparencyCase{4, false},
-                                           TransparencyCase{6, false}, TransparencyCase{14, false},
-                                           TransparencyCase{16, false}, TransparencyCase{50, false},
-                                           TransparencyCase{60, false}, TransparencyCase{2147483647, false}),
-                         [](const auto& info) {
-                             return std::string(info.param.transparent ? "Transparent" : "Opaque") +
-                                    std::to_string(info.param.draw);
-                         });
+INSTANTIATE_TEST_SUITE_P(
+    Draws, BurstTransparencyTest,
+    ::testing::Values(TransparencyCase{5, true}, TransparencyCase{15, true}, TransparencyCase{95, true},
+                      TransparencyCase{2147483645, true}, TransparencyCase{0, false}, TransparencyCase{4, false},
+                      TransparencyCase{6, false}, TransparencyCase{14, false}, TransparencyCase{16, false},
+                      TransparencyCase{50, false}, TransparencyCase{60, false}, TransparencyCase{2147483647, false}),
+    [](const auto& info) {
+        return std::string(info.param.transparent ? "Transparent" : "Opaque") + std::to_string(info.param.draw);
+    });
 
 // Over many bursts of the generator, about one in ten is transparent.
 TEST_F(PainterTest, AboutOneBurstInTenIsTransparent) {
@@ -442,17 +441,17 @@ TEST_P(WaitingMessageTest, KeyboardAndMouseMessagesOfEitherEndStopBurstsAndWashe
     EXPECT_TRUE(waiting());
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Messages, WaitingMessageTest,
-    ::testing::Values(WaitingMessageCase{WM_KEYDOWN, true}, WaitingMessageCase{0x0108, true},
-                      WaitingMessageCase{WM_MOUSEMOVE, true}, WaitingMessageCase{WM_MBUTTONDBLCLK, true},
-                      WaitingMessageCase{0x00FF, false}, WaitingMessageCase{0x0109, false},
-                      WaitingMessageCase{0x01FF, false}, WaitingMessageCase{0x020A, false}),
-    [](const auto& info) {
-        char name[16];
-        std::snprintf(name, sizeof name, "Message%04X", info.param.message);
-        return std::string(name);
-    });
+INSTANTIATE_TEST_SUITE_P(Messages, WaitingMessageTest,
+                         ::testing::Values(WaitingMessageCase{WM_KEYDOWN, true}, WaitingMessageCase{0x0108, true},
+                                           WaitingMessageCase{WM_MOUSEMOVE, true},
+                                           WaitingMessageCase{WM_MBUTTONDBLCLK, true},
+                                           WaitingMessageCase{0x00FF, false}, WaitingMessageCase{0x0109, false},
+                                           WaitingMessageCase{0x01FF, false}, WaitingMessageCase{0x020A, false}),
+                         [](const auto& info) {
+                             char name[16];
+                             std::snprintf(name, sizeof name, "Message%04X", info.param.message);
+                             return std::string(name);
+                         });
 
 // The speeds that ten humps of the given length and start give, as the wash lays them.
 std::vector<INT> HumpSpeeds(int width, int length, int start) {
@@ -582,19 +581,23 @@ TEST_P(WashShapeTest, HumpsTakeTheirDrawsAndRaiseTheSpeeds) {
     EXPECT_EQ(*std::max_element(columnSpeed.begin(), columnSpeed.end()), c.fastest);
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Widths, WashShapeTest,
-    ::testing::Values(
-        // Only the start is drawn; no hump adds anything.
-        WashCase{"One", 1, {0}, 1, {{0, 64}}, 64, 64},
-        WashCase{"Three", 3, {0, 2}, 2, {{0, 64}, {2, 64}}, 64, 64},
-        // n = 1 % 2 + 1 = 2 from column 3: 0 at its start, then 9 at column 0.
-        WashCase{"FourLengthTwo", 4, {1, 3}, 2, {{3, 64}, {0, 64 + 90}, {1, 64}}, 64, 154},
-        WashCase{"FourLengthOne", 4, {0, 1}, 2, {{1, 64}}, 64, 64},
-        // n = 100 % 400 + 200 = 300 from column 790: columns 790 to 799 and 0 to 289.
-        WashCase{"EightHundredWrapping", 800, {100, 790}, 2,
-                 {{790, 64}, {799, 64}, {0, 74}, {140, 154}, {289, 64}, {290, 64}, {789, 64}}, 64, 154}),
-    [](const auto& info) { return std::string(info.param.name); });
+INSTANTIATE_TEST_SUITE_P(Widths, WashShapeTest,
+                         ::testing::Values(
+                             // Only the start is drawn; no hump adds anything.
+                             WashCase{"One", 1, {0}, 1, {{0, 64}}, 64, 64},
+                             WashCase{"Three", 3, {0, 2}, 2, {{0, 64}, {2, 64}}, 64, 64},
+                             // n = 1 % 2 + 1 = 2 from column 3: 0 at its start, then 9 at column 0.
+                             WashCase{"FourLengthTwo", 4, {1, 3}, 2, {{3, 64}, {0, 64 + 90}, {1, 64}}, 64, 154},
+                             WashCase{"FourLengthOne", 4, {0, 1}, 2, {{1, 64}}, 64, 64},
+                             // n = 100 % 400 + 200 = 300 from column 790: columns 790 to 799 and 0 to 289.
+                             WashCase{"EightHundredWrapping",
+                                      800,
+                                      {100, 790},
+                                      2,
+                                      {{790, 64}, {799, 64}, {0, 74}, {140, 154}, {289, 64}, {290, 64}, {789, 64}},
+                                      64,
+                                      154}),
+                         [](const auto& info) { return std::string(info.param.name); });
 
 class WashHeightTest : public PainterTest, public ::testing::WithParamInterface<int> {};
 
@@ -739,8 +742,9 @@ TEST_F(PainterTest, CreationAndTeardownRunInTheirOrdersAndReleaseEverything) {
     win32test::RecordCalls(true);
     Start();
     const std::vector<std::string> creation = {
-        "LoadStringA(1007,28)", "LoadStringA(1001,13)", "GetDC", "GetClientRect", "CreateCompatibleDC",
-        "CreateCompatibleBitmap", "SelectObject", "GetDC", "BitBlt", "ReleaseDC", "SetTimer(0,100)"};
+        "LoadStringA(1007,28)",   "LoadStringA(1001,13)", "GetDC", "GetClientRect", "CreateCompatibleDC",
+        "CreateCompatibleBitmap", "SelectObject",         "GetDC", "BitBlt",        "ReleaseDC",
+        "SetTimer(0,100)"};
     int at = -1;
     for (const std::string& call : creation) {
         const int found = win32test::FindCall(call, static_cast<size_t>(at + 1));
@@ -752,8 +756,8 @@ TEST_F(PainterTest, CreationAndTeardownRunInTheirOrdersAndReleaseEverything) {
     win32test::ClearCalls();
     PostMessageA(window, WM_CLOSE, 0, 0);
     EXPECT_FALSE(win32test::RunUntilIdle());
-    const std::vector<std::string> teardown = {"SelectObject", "DeleteObject", "DeleteDC", "ReleaseDC",
-                                               "KillTimer(1)", "PostQuitMessage(0)"};
+    const std::vector<std::string> teardown = {"SelectObject", "DeleteObject", "DeleteDC",
+                                               "ReleaseDC",    "KillTimer(1)", "PostQuitMessage(0)"};
     at = -1;
     for (const std::string& call : teardown) {
         const int found = win32test::FindCall(call, static_cast<size_t>(at + 1));
@@ -786,8 +790,11 @@ class RadiusBoundTest : public PainterTest, public ::testing::WithParamInterface
 TEST_P(RadiusBoundTest, ASettingBeyondTheDiagonalPaintsTheDiagonalsBurstAndEnds) {
     const BoundCase& c = GetParam();
     Prepare(c.width, c.height,
-            {{averageRadiusKey, c.radiusSetting}, {densityThickKey, 0}, {densityNormalKey, 0},
-             {transparentBurstsKey, 0}, {startOnDesktopKey, 0}});
+            {{averageRadiusKey, c.radiusSetting},
+             {densityThickKey, 0},
+             {densityNormalKey, 0},
+             {transparentBurstsKey, 0},
+             {startOnDesktopKey, 0}});
     Start();
     Tick();
     FillWindow(kBlack);
@@ -800,17 +807,17 @@ TEST_P(RadiusBoundTest, ASettingBeyondTheDiagonalPaintsTheDiagonalsBurstAndEnds)
 }
 
 // Diagonals: 1 x 600 gives 600, 800 x 600 gives 1000, 3840 x 2160 gives 4405.
-INSTANTIATE_TEST_SUITE_P(
-    Screens, RadiusBoundTest,
-    ::testing::Values(BoundCase{"Width1Largest", 1, 600, 2147483647u, 599, 599 + 300},
-                      BoundCase{"Width1Unsigned", 1, 600, 4000000000u, 0, 0 - 300},
-                      BoundCase{"Width800BelowTheBound", 800, 600, 999, 998, 998 + 499},
-                      BoundCase{"Width800AtTheBound", 800, 600, 1000, 999, 999 + 500},
-                      BoundCase{"Width800JustBeyond", 800, 600, 1001, 1000, 1000 % 1000 + 500},
-                      BoundCase{"Width800Largest", 800, 600, 2147483647u, 999, 999 + 500},
-                      BoundCase{"Width800NegativeLargest", 800, 600, 2147483649u, 1999, 1999 % 1000 - 500},
-                      BoundCase{"Width3840Largest", 3840, 2160, 2000000000u, 4404, 4404 + 2202}),
-    [](const auto& info) { return std::string(info.param.name); });
+INSTANTIATE_TEST_SUITE_P(Screens, RadiusBoundTest,
+                         ::testing::Values(BoundCase{"Width1Largest", 1, 600, 2147483647u, 599, 599 + 300},
+                                           BoundCase{"Width1Unsigned", 1, 600, 4000000000u, 0, 0 - 300},
+                                           BoundCase{"Width800BelowTheBound", 800, 600, 999, 998, 998 + 499},
+                                           BoundCase{"Width800AtTheBound", 800, 600, 1000, 999, 999 + 500},
+                                           BoundCase{"Width800JustBeyond", 800, 600, 1001, 1000, 1000 % 1000 + 500},
+                                           BoundCase{"Width800Largest", 800, 600, 2147483647u, 999, 999 + 500},
+                                           BoundCase{"Width800NegativeLargest", 800, 600, 2147483649u, 1999,
+                                                     1999 % 1000 - 500},
+                                           BoundCase{"Width3840Largest", 3840, 2160, 2000000000u, 4404, 4404 + 2202}),
+                         [](const auto& info) { return std::string(info.param.name); });
 
 // ---- Any setting answers input ----------------------------------------------
 
@@ -839,8 +846,8 @@ INSTANTIATE_TEST_SUITE_P(Radii, HugeRadiusTest, ::testing::Values(2147483647u, 2
 
 // A huge radius still paints: every burst it starts puts dots on the screen.
 TEST_F(PainterTest, AHugeRadiusPaintsDotsInEveryBurst) {
-    Prepare(320, 240, {{averageRadiusKey, 2000000000}, {densityThickKey, 1}, {startOnDesktopKey, 0},
-                       {transparentBurstsKey, 0}});
+    Prepare(320, 240,
+            {{averageRadiusKey, 2000000000}, {densityThickKey, 1}, {startOnDesktopKey, 0}, {transparentBurstsKey, 0}});
     randomSource = nullptr;
     Start();
     win32test::SetCallCosts(win32test::kWineCallCosts);

@@ -49,8 +49,8 @@ std::string Hex(const std::string& bytes) {
 
 // The record's fields in record order, so that whole records compare at once.
 std::vector<INT> Fields(const SaverSettingsRecord& record) {
-    return {record.averageRadius, record.washInterval,  record.transparentBursts, record.startOnDesktop,
-            record.startOnBlack,  record.densityThick,  record.densityNormal,     record.densityThin,
+    return {record.averageRadius, record.washInterval, record.transparentBursts, record.startOnDesktop,
+            record.startOnBlack,  record.densityThick, record.densityNormal,     record.densityThin,
             record.denseCentre,   record.uniformSpread};
 }
 
@@ -109,15 +109,15 @@ TEST_F(SettingsTest, LoadSaverStringsFillsSectionAndFileNamesWithinTheirLimits) 
     // And the settings are read from the section and the file so named.
     WriteSettingsFile("[ScreenSaver.KestrovaWithAVe]\r\n" + std::string(averageRadiusKey) + "=5\r\n");
     std::ofstream(SettingsFile().parent_path() / "settings-of-", std::ios::binary)
-        << "[ScreenSaver.Kestrova]\r\n" << averageRadiusKey << "=5\r\n"
-        << "[ScreenSaver.KestrovaWithAVe]\r\n" << averageRadiusKey << "=6\r\n";
+        << "[ScreenSaver.Kestrova]\r\n"
+        << averageRadiusKey << "=5\r\n"
+        << "[ScreenSaver.KestrovaWithAVe]\r\n"
+        << averageRadiusKey << "=6\r\n";
     ReadSettings();
     EXPECT_EQ(SaverSettings.averageRadius, 6);
 }
 
-TEST_F(SettingsTest, RecordStartsWithTheDefaults) {
-    EXPECT_EQ(Fields(SaverSettingsRecord{}), Fields(Defaults()));
-}
+TEST_F(SettingsTest, RecordStartsWithTheDefaults) { EXPECT_EQ(Fields(SaverSettingsRecord{}), Fields(Defaults())); }
 
 TEST_F(SettingsTest, MissingFileSectionOrKeysGiveTheDefaults) {
     const struct {
@@ -138,15 +138,16 @@ TEST_F(SettingsTest, MissingFileSectionOrKeysGiveTheDefaults) {
 }
 
 TEST_F(SettingsTest, StoredKeysOverrideTheirDefaultsAndOnlyInTheProgramsSection) {
-    WriteSettingsFile(Utf8ToCp932("[Other]\r\n"
-                                  "画面洗浄までの回数=7\r\n"
-                                  "[ScreenSaver.Kestrova]\r\n"
-                                  "平均半径=250\r\n"
-                                  "濃度：濃い=1\r\n"
-                                  "均一=1\r\n"
-                                  "透明Kestrova=0\r\n"
-                                  "[Later]\r\n"
-                                  "中央が濃い=0\r\n"));
+    WriteSettingsFile(
+        Utf8ToCp932("[Other]\r\n"
+                    "画面洗浄までの回数=7\r\n"
+                    "[ScreenSaver.Kestrova]\r\n"
+                    "平均半径=250\r\n"
+                    "濃度：濃い=1\r\n"
+                    "均一=1\r\n"
+                    "透明Kestrova=0\r\n"
+                    "[Later]\r\n"
+                    "中央が濃い=0\r\n"));
 
     ReadIntoDirtyRecord();
 
@@ -159,10 +160,11 @@ TEST_F(SettingsTest, StoredKeysOverrideTheirDefaultsAndOnlyInTheProgramsSection)
 }
 
 TEST_F(SettingsTest, StoredTextBecomesTheFieldWithTheSameBits) {
-    WriteSettingsFile(Utf8ToCp932("[ScreenSaver.Kestrova]\r\n"
-                                  "平均半径=4294967295\r\n"
-                                  "画面洗浄までの回数=2147483648\r\n"
-                                  "透明Kestrova=2\r\n"));
+    WriteSettingsFile(
+        Utf8ToCp932("[ScreenSaver.Kestrova]\r\n"
+                    "平均半径=4294967295\r\n"
+                    "画面洗浄までの回数=2147483648\r\n"
+                    "透明Kestrova=2\r\n"));
 
     ReadIntoDirtyRecord();
 

@@ -18,7 +18,9 @@ std::string DefaultProcCall(UINT message) {
     return line;
 }
 
-std::string SetCursorPosCall(POINT p) { return "SetCursorPos(" + std::to_string(p.x) + "," + std::to_string(p.y) + ")"; }
+std::string SetCursorPosCall(POINT p) {
+    return "SetCursorPos(" + std::to_string(p.x) + "," + std::to_string(p.y) + ")";
+}
 
 const char closeRequest[] = "PostMessageA(0x0010)";
 
@@ -169,9 +171,7 @@ protected:
 };
 
 TEST_F(SaverWindowTest, ClassAndWindowCoverTheScreenTopmostWithoutCursor) {
-    const struct {
-        int width, height;
-    } screens[] = {{640, 480}, {1024, 768}, {1920, 1080}};
+    const struct { int width, height; } screens[] = {{640, 480}, {1024, 768}, {1920, 1080}};
     for (const auto& screen : screens) {
         SCOPED_TRACE(std::to_string(screen.width) + "x" + std::to_string(screen.height));
         StartAfresh(screen.width, screen.height);
@@ -462,8 +462,12 @@ TEST_F(SaverWindowTest, ScreenSaveAndCloseCommandsAreSwallowedExactly) {
         bool swallowed;
         bool closes;
     } cases[] = {
-        {SC_SCREENSAVE, true, false},      {SC_CLOSE, true, false},      {SC_SCREENSAVE | 1, false, false},
-        {SC_SCREENSAVE | 15, false, false}, {SC_CLOSE | 2, false, true},  {SC_CLOSE | 15, false, true},
+        {SC_SCREENSAVE, true, false},
+        {SC_CLOSE, true, false},
+        {SC_SCREENSAVE | 1, false, false},
+        {SC_SCREENSAVE | 15, false, false},
+        {SC_CLOSE | 2, false, true},
+        {SC_CLOSE | 15, false, true},
         {0xF020, false, false},
     };
     for (const auto& c : cases) {
