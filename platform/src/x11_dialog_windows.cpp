@@ -200,12 +200,7 @@ bool X11DialogWindows::Handle(XEvent& event, bool& input) {
     if (!shown) return false;
     Window* dialog = WindowFor(shown->dialog);
     auto follow = [&](int x, int y) {
-        if (!dialog) return;
-        POINT at{dialog->rect.left + x, dialog->rect.top + y};
-        Session& session = Current();
-        if (at.x == session.cursor.x && at.y == session.cursor.y) return;
-        device::MoveCursor(at.x, at.y);
-        input = true;
+        if (dialog) FollowPointer(dialog->rect.left + x, dialog->rect.top + y, input);
     };
     switch (event.type) {
         case MapNotify:

@@ -11,14 +11,6 @@ namespace {
 
 constexpr int kWheelNotch = 120;  // one notch of the wheel, as wheel messages count it
 
-void FollowPointer(int x, int y, bool& input) {
-    POINT now = ClampToScreen(x, y);
-    Session& session = Current();
-    if (now.x == session.cursor.x && now.y == session.cursor.y) return;
-    device::MoveCursor(now.x, now.y);
-    input = true;
-}
-
 void PressButton(unsigned int button, bool down) {
     using device::Button;
     switch (button) {
@@ -43,6 +35,14 @@ void PressButton(unsigned int button, bool down) {
 }
 
 }  // namespace
+
+void FollowPointer(int x, int y, bool& input) {
+    POINT now = ClampToScreen(x, y);
+    Session& session = Current();
+    if (now.x == session.cursor.x && now.y == session.cursor.y) return;
+    device::MoveCursor(now.x, now.y);
+    input = true;
+}
 
 void TranslateKey(XKeyEvent& event) {
     UINT key = VirtualKeyForKeysym(XLookupKeysym(&event, 0));

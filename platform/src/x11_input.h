@@ -19,6 +19,10 @@ bool TranslateInput(XEvent& event, bool& input);
 // A key pressed or released, as the session's virtual key.
 void TranslateKey(XKeyEvent& event);
 
+// The pointer at a point of the screen (clamped to it): a move, and input,
+// unless the cursor is there already.
+void FollowPointer(int x, int y, bool& input);
+
 }  // namespace platform
 
 #endif
