@@ -26,9 +26,9 @@ bool WindowAccepts(const MessageFilter& filter, HWND target) {
 bool IsMouseMessage(UINT message) { return message >= WM_MOUSEFIRST && message <= WM_MBUTTONDBLCLK; }
 
 // Whether a filter lets any keyboard or mouse message through.
-constexpr UINT lastMouseMessage = 0x020E;
+constexpr UINT kLastMouseMessage = 0x020E;
 bool AcceptsInput(const MessageFilter& filter) {
-    return (filter.first == 0 && filter.last == 0) || (filter.first <= lastMouseMessage && filter.last >= WM_KEYFIRST);
+    return (filter.first == 0 && filter.last == 0) || (filter.first <= kLastMouseMessage && filter.last >= WM_KEYFIRST);
 }
 
 bool TakeFrom(std::deque<MSG>& queue, MSG& message, const MessageFilter& filter, bool remove) {
